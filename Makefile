@@ -1,0 +1,73 @@
+# Quelvora: make run | make test | make bench
+#
+# Every target first installs the Debian 12 packages that are missing (as root
+# or through sudo), then configures and builds with CMake.
+
+PACKAGES := cmake make g++ clang libclang-rt-14-dev qt6-base-dev libgtest-dev \
+            libbenchmark-dev fonts-dejavu-core
+JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+EXAMPLE  ?= examples/bandpass-filter.s2p
+FUZZ_SECONDS ?= 60
+
+BUILD      := build
+BUILD_ASAN := build-asan
+BUILD_FUZZ := build-fuzz
+BUILD_BENCH := build-bench
+
+.PHONY: all deps build run test test-unit test-asan fuzz bench clean
+
+all: build
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing missing Debian packages:$$missing"; \
+	  if [ "$$(id -u)" = 0 ]; then SUDO=""; else SUDO="sudo"; fi; \
+	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
+	fi
+
+$(BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "make run: no display found (DISPLAY is not set), so the Quelvora window cannot open."; \
+	  echo "On a machine without a screen, run it in a virtual display:"; \
+	  echo "    xvfb-run -a $(BUILD)/app/quelvora $(EXAMPLE)      (apt-get install xvfb)"; \
+	  exit 1; \
+	fi
+	$(BUILD)/app/quelvora $(EXAMPLE)
+
+test: deps test-unit test-asan fuzz
+
+test-unit: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+test-asan: deps
+	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DQUELVORA_SANITIZE=ON
+	cmake --build $(BUILD_ASAN) -j $(JOBS)
+	cd $(BUILD_ASAN) && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+fuzz: deps
+	CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DQUELVORA_BUILD_APP=OFF -DQUELVORA_BUILD_TESTS=OFF -DQUELVORA_BUILD_FUZZ=ON
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_reader
+	mkdir -p $(BUILD_FUZZ)/corpus
+	$(BUILD_FUZZ)/fuzz/fuzz_reader -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
+	  -max_len=65536 -print_final_stats=1 $(BUILD_FUZZ)/corpus fuzz/corpus
+
+bench: deps
+	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DQUELVORA_BUILD_APP=OFF \
+	  -DQUELVORA_BUILD_TESTS=OFF -DQUELVORA_BUILD_BENCH=ON
+	cmake --build $(BUILD_BENCH) -j $(JOBS)
+	@for b in $(BUILD_BENCH)/bench/bench_*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_BENCH)

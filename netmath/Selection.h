@@ -1,0 +1,21 @@
+// Trace selection: what the port grid marks select, and the value extents of
+// the selected traces for both graphs.
+#pragma once
+
+#include <cstdint>
+
+#include "graph/Render.h"  // CMarks
+#include "touchstone/Network.h"
+
+struct CSelection {
+  // Marked traces that exist and hold at least one sample.
+  int32_t ShownTraceCount = 0;
+  // Extents over every finite ValueA (graph A) and ValueB (graph B) of the
+  // shown traces; not-a-number and infinities are skipped. A graph with no
+  // finite value at all gets 0 .. 0.
+  double MinA = 0.0, MaxA = 0.0, MinB = 0.0, MaxB = 0.0;
+};
+
+// Reads the marks in grid order (columns outer, rows inner); marks of traces
+// that do not exist and traces with no samples contribute nothing.
+CSelection ComputeSelection(const CTouchstone& network, CMarks marks);

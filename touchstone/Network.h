@@ -1,0 +1,53 @@
+// The one loaded network: option-line settings, the frequency list and one
+// trace of complex samples per port pair.
+//
+// Storage: every trace is one contiguous std::vector of samples, the
+// frequency list one contiguous vector of doubles. A 4-port file of 100,001
+// points therefore costs 16 traces x 100,001 x 16 bytes plus 8 bytes per
+// frequency, with no allocation per sample or per frequency point.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Option-line codes, compared with == as plain integers.
+enum : int32_t { kUnitGHz = 0, kUnitMHz = 1, kUnitKHz = 2, kUnitHz = 3 };
+enum : int32_t { kKindS = 0, kKindY = 1, kKindZ = 2, kKindH = 3, kKindG = 4 };
+enum : int32_t { kFormatMA = 0, kFormatDB = 1, kFormatRI = 2 };
+
+// One complex sample; its meaning depends on CTouchstone::DataFormat:
+// MA (magnitude, degrees), DB (20*log10 magnitude, degrees), RI (re, im).
+struct CDataset {
+  double ValueA = 0.0;
+  double ValueB = 0.0;
+};
+
+// One frequency point, in the file's unit, never scaled.
+struct CFrequency {
+  double Frequency = 0.0;
+};
+
+using CTrace = std::vector<CDataset>;
+
+class CTouchstone {
+ public:
+  int32_t FrequencyUnit = kUnitGHz;
+  int32_t ParameterKind = kKindS;
+  int32_t DataFormat = kFormatMA;
+  double Reference = 0.0;
+
+  std::vector<CFrequency> Frequencies;
+  std::vector<CTrace> Traces;  // trace order = pair order of a frequency record
+
+  // Frees every frequency point, sample and trace; keeps the four settings.
+  void ClearNetwork();
+
+  // Integer part of the square root of the trace count: 0, 1, 4, 9, 16
+  // traces give 0, 1, 2, 3, 4 ports; 5 traces (a malformed file) give 2.
+  int PortCount() const;
+
+  // Bytes held by the frequency list and the traces (capacity, not size):
+  // what a loaded network keeps in memory.
+  std::size_t BytesKept() const;
+};

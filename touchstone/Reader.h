@@ -1,0 +1,88 @@
+// Touchstone 1.x reader.
+//
+// The reader parses bytes into a CTouchstone and tells its owner, through a
+// CReaderSink, about every option-line keyword the moment it meets it, so the
+// window can mark radio buttons and set labels in file order. It never throws:
+// every way a load can end is a CReadStatus.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "touchstone/Network.h"
+
+// Option-line keywords other than R, in the order of the keyword table.
+enum class OptionKeyword { GHz, MHz, KHz, Hz, S, Y, Z, H, G, MA, DB, RI };
+
+// Upper-cases the token and looks it up in the keyword table ("ghz" is GHz;
+// "R" is not a keyword here). Returns false for any other token.
+bool LookupOptionKeyword(std::string_view token, OptionKeyword& keyword);
+
+// The network side of a keyword: sets FrequencyUnit or ParameterKind. The
+// format keywords change nothing here (the window runs SetDataFormat).
+void ApplyOptionKeywordToNetwork(CTouchstone& network, OptionKeyword keyword);
+
+class CReaderSink {
+ public:
+  virtual ~CReaderSink() = default;
+  // A keyword other than R. FrequencyUnit and ParameterKind are already set
+  // on the network when this runs; the format is left to the sink (the
+  // window marks the radio button and calls SetDataFormat in the right order).
+  virtual void OnOptionKeyword(OptionKeyword keyword) = 0;
+  // A token of the option line that is not a keyword (the load then stops
+  // with kUnknownOption). Called before the reader returns.
+  virtual void OnUnknownOptionToken() = 0;
+  // "R value" with a non-zero value; Reference is already set on the network.
+  virtual void OnReference(double value) = 0;
+};
+
+// What the reader remembers while it reads, and between loads (NextTrace is
+// not reset between loads: it shows in the index of a list error).
+struct CReaderState {
+  int32_t LineCount = 0;
+  int32_t OptionLineNumber = 0;
+  int32_t FrequencyCount = 0;
+  int32_t NextTrace = 0;
+  bool InNoiseBlock = false;  // a 2-port noise-parameter block has started
+
+  // Starts a load: everything but NextTrace back to 0.
+  void BeginLoad();
+};
+
+enum class ReadStatus {
+  kComplete,         // every line read; the window goes on with the caption etc.
+  kReferenceError,   // "Reference Error."
+  kUnknownOption,    // "Unknown option line parameter(s)."
+  kDataError,        // an uncaught error: Message holds its text
+};
+
+struct CReadResult {
+  ReadStatus Status = ReadStatus::kComplete;
+  // kReferenceError / kUnknownOption: the fixed message of the box.
+  // kDataError: "'%s' is not a valid floating point value" or
+  // "List index out of bounds (%d)" with the token or index filled in.
+  std::string Message;
+};
+
+inline constexpr const char* kReferenceErrorText = "Reference Error.";
+inline constexpr const char* kUnknownOptionText = "Unknown option line parameter(s).";
+
+// Reads every line of `bytes` into `network`, which the caller has cleared.
+// Lines end at '\n' (an '\r' right before it is dropped); a last line without
+// '\n' is read too. `state` must have had BeginLoad() called.
+CReadResult ReadTouchstone(std::string_view bytes, CTouchstone& network, CReaderState& state,
+                           CReaderSink& sink);
+
+// Converts one data token with '.' as the decimal separator: optional sign,
+// digits, optional fraction, optional exponent. Returns false for anything
+// else (",5", "1.2.3", "inf", "-1.#IND00", a value beyond the double range).
+bool ParseFileNumber(std::string_view token, double& value);
+
+// The C library's leading-number conversion used for the value after R:
+// "50ohm" gives 50, "abc" gives 0.
+double ParseLeadingNumber(std::string_view token);
+
+// The whole file as bytes. On failure returns false and puts the reason
+// ("No such file or directory", "Is a directory", ...) in `reason`.
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& reason);
