@@ -1,0 +1,2 @@
+// Placeholder so quelvora_graph links while this file is being written.
+#include "graph/Render.h"
