@@ -1,5 +1,6 @@
 #include "cursor/Cursor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 #include <cstddef>
@@ -114,8 +115,13 @@ double Interpolate(double v0, double v1, double f0, double f1, double f) {
   return slope * f + intercept;
 }
 
+// Marks past the end of Traces (left over from a failed load) are never read.
+std::size_t ReadableMarks(const CTouchstone& network, CMarks marks) {
+  return std::min(marks.size(), network.Traces.size());
+}
+
 bool AnyMarkedTraceExists(const CTouchstone& network, CMarks marks) {
-  const std::size_t n = marks.size() < network.Traces.size() ? marks.size() : network.Traces.size();
+  const std::size_t n = ReadableMarks(network, marks);
   for (std::size_t t = 0; t < n; ++t) {
     if (marks[t] != 0) return true;
   }
@@ -142,7 +148,7 @@ CCursorReadouts ComputeReadouts(const CTouchstone& network, CMarks marks, double
 
   CReadoutRange rangeA, rangeB;
   const std::size_t k = at.K;
-  const std::size_t n = marks.size() < network.Traces.size() ? marks.size() : network.Traces.size();
+  const std::size_t n = ReadableMarks(network, marks);
   for (std::size_t t = 0; t < n; ++t) {
     if (marks[t] == 0) continue;
     const CTrace& trace = network.Traces[t];

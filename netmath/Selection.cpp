@@ -1,5 +1,6 @@
 #include "netmath/Selection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -28,8 +29,8 @@ CSelection ComputeSelection(const CTouchstone& network, CMarks marks) {
   CExtent a, b;
   // Mark index t is trace t, and index order is grid order, so one pass over
   // the marks visits the shown traces column by column, row by row.
-  const std::size_t traceCount = network.Traces.size();
-  const std::size_t visited = marks.size() < traceCount ? marks.size() : traceCount;
+  // Marks past the end of Traces (left over from a failed load) are skipped.
+  const std::size_t visited = std::min(marks.size(), network.Traces.size());
   for (std::size_t t = 0; t < visited; ++t) {
     if (marks[t] == 0) continue;
     const CTrace& trace = network.Traces[t];
