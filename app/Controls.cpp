@@ -1,0 +1,108 @@
+#include "app/Controls.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+void NameControl(QWidget* control, const char* name) {
+  control->setObjectName(QString::fromLatin1(name));
+  control->setAccessibleDescription(QString::fromLatin1(name));
+}
+
+// ---- CPortGrid -------------------------------------------------------------
+
+CPortGrid::CPortGrid(QWidget* parent) : QTableWidget(parent) {
+  for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
+    header->setMinimumSectionSize(8);
+    header->setDefaultSectionSize(24);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignCenter);
+  }
+  horizontalHeader()->setFixedHeight(24);
+  verticalHeader()->setFixedWidth(24);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionMode(QAbstractItemView::ContiguousSelection);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setTabKeyNavigation(false);
+  setCornerButtonEnabled(false);
+  setWordWrap(false);
+}
+
+void CPortGrid::SetColCount(int count) { setColumnCount(count > 1 ? count - 1 : 0); }
+
+void CPortGrid::SetRowCount(int count) { setRowCount(count > 1 ? count - 1 : 0); }
+
+QString CPortGrid::Cell(int col, int row) const {
+  if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount()) return {};
+  const QTableWidgetItem* item = nullptr;
+  if (col == 0 && row == 0) return corner_;
+  if (row == 0) item = horizontalHeaderItem(col - 1);
+  else if (col == 0) item = verticalHeaderItem(row - 1);
+  else item = this->item(row - 1, col - 1);
+  return item ? item->text() : QString();
+}
+
+void CPortGrid::SetCell(int col, int row, const QString& text) {
+  if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount()) return;
+  if (col == 0 && row == 0) {
+    corner_ = text;
+  } else if (row == 0) {
+    setHorizontalHeaderItem(col - 1, new QTableWidgetItem(text));
+  } else if (col == 0) {
+    setVerticalHeaderItem(row - 1, new QTableWidgetItem(text));
+  } else if (QTableWidgetItem* existing = item(row - 1, col - 1)) {
+    existing->setText(text);
+  } else {
+    auto* cell = new QTableWidgetItem(text);
+    cell->setTextAlignment(Qt::AlignCenter);
+    setItem(row - 1, col - 1, cell);
+  }
+}
+
+void CPortGrid::ClickBodyCell(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || (event->modifiers() & Qt::ShiftModifier)) return;
+  QModelIndex index = indexAt(event->position().toPoint());
+  if (index.isValid()) emit SelectCell(index.column() + 1, index.row() + 1);
+}
+
+void CPortGrid::mousePressEvent(QMouseEvent* event) {
+  ClickBodyCell(event);
+  QTableWidget::mousePressEvent(event);
+}
+
+void CPortGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second click of a double click is a click like any other.
+  ClickBodyCell(event);
+  QTableWidget::mousePressEvent(event);
+}
+
+void CPortGrid::keyPressEvent(QKeyEvent* event) {
+  QModelIndex before = currentIndex();
+  QTableWidget::keyPressEvent(event);
+  QModelIndex after = currentIndex();
+  if (after.isValid() && after != before && !(event->modifiers() & Qt::ShiftModifier))
+    emit SelectCell(after.column() + 1, after.row() + 1);
+}
+
+// ---- CGraphImage -----------------------------------------------------------
+
+CGraphImage::CGraphImage(QWidget* parent, CRasterImage* raster) : QWidget(parent), raster_(raster) {
+  setFixedSize(raster->Width(), raster->Height());
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CGraphImage::paintEvent(QPaintEvent*) {
+  // Wraps the raster buffer without copying it.
+  QImage image(reinterpret_cast<const uchar*>(raster_->Bits()), raster_->Width(),
+               raster_->Height(), raster_->Width() * 4, QImage::Format_RGB32);
+  QPainter painter(this);
+  painter.drawImage(0, 0, image);
+}
+
+void CGraphImage::mousePressEvent(QMouseEvent* event) {
+  QPoint at = event->position().toPoint();
+  emit MouseDown(event->button(), event->modifiers(), at.x(), at.y());
+}

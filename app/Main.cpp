@@ -1,0 +1,611 @@
+#include "app/Main.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+
+#include "app/UiSeam.h"
+#include "cursor/Cursor.h"
+#include "graph/Render.h"
+#include "netmath/Selection.h"
+#include "touchstone/NumberText.h"
+
+namespace {
+
+// Window-client geometry of the graphs; the label positions hang off them.
+constexpr int kImageLeft = 271;
+constexpr int kImageATop = 45;
+constexpr int kImageBTop = 303;
+constexpr int kImageWidth = 501;
+constexpr int kImageHeight = 241;
+constexpr int kXLabelTop = 548;
+constexpr int kYLabelRight = 266;
+// ClearGraphs parks every axis label here, outside the 829 x 599 client area.
+constexpr int kHiddenLabelLeft = kImageLeft + kImageWidth + 160;   // 932
+constexpr int kHiddenLabelTop = kImageBTop + kImageHeight + 160;   // 704
+
+QString Local(const std::string& text) {
+  return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+template <typename Control, typename... Args>
+Control* Make(QWidget* parent, const char* name, Args&&... args) {
+  auto* control = new Control(std::forward<Args>(args)..., parent);
+  NameControl(control, name);
+  return control;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y,
+                  int width = 0, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+  auto* label = Make<QLabel>(parent, name, text);
+  label->setAlignment(align);
+  if (width > 0) label->setGeometry(x, y, width, 15);
+  else { label->adjustSize(); label->move(x, y); }
+  return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, QRect at,
+                        bool enabled) {
+  auto* button = Make<QPushButton>(parent, name, QString::fromLatin1(caption));
+  button->setGeometry(at);
+  button->setEnabled(enabled);
+  return button;
+}
+
+// The four title texts of a data format.
+struct CFormatTitles {
+  const char* A;
+  const char* B;
+  const char* A2;
+  const char* B2;
+};
+constexpr CFormatTitles kFormatTitles[] = {
+    {"Magnitude", "Angle", "Magnitude:", "Angle:"},
+    {"dB", "Angle", "dB:", "Angle:"},
+    {"Real", "Imaginary", "Real:", "Imaginary:"},
+};
+
+}  // namespace
+
+// Applies what the reader finds on the option line to the window, keyword by
+// keyword, as it meets them.
+class TForm1::CReaderToWindow final : public CReaderSink {
+ public:
+  explicit CReaderToWindow(TForm1& form) : form_(form) {}
+  void OnOptionKeyword(OptionKeyword keyword) override { form_.ApplyOptionKeyword(keyword); }
+  void OnUnknownOptionToken() override {
+    form_.LabelFrequencyUnit2->setText(form_.LabelFrequencyUnit->text());
+  }
+  void OnReference(double value) override { form_.ApplyReference(value); }
+
+ private:
+  TForm1& form_;
+};
+
+TForm1::TForm1(const std::string& commandLineFile) {
+  CreateControls();
+  PopupX = PopupY = 0;
+  Touchstone = std::make_unique<CTouchstone>();
+  GraphConfA = std::make_unique<CGraphConf>();
+  GraphConfB = std::make_unique<CGraphConf>();
+  for (QLabel* label : {LabelATitle, LabelBTitle, LabelFrequencyUnit, LabelFrequencyUnit2,
+                        LabelCurrentFreq, LabelATitle2, LabelBTitle2, LabelAmax, LabelAmin,
+                        LabelBmax, LabelBmin})
+    label->setText(QString());
+  SetGraphMapping();
+  ClearGraphs();
+  ShownTraceCount = 0;
+  PopupGraph = 0;
+  if (!commandLineFile.empty()) LoadTouchstone(commandLineFile);
+}
+
+TForm1::~TForm1() { FormDestroy(); }
+
+void TForm1::closeEvent(QCloseEvent* event) { event->accept(); }
+
+void TForm1::FormDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  if (Touchstone) Touchstone->ClearNetwork();
+  Touchstone.reset();
+  GraphConfA.reset();
+  GraphConfB.reset();
+  XLabels.clear();
+  YLabels.clear();
+}
+
+void TForm1::CreateControls() {
+  setWindowTitle(QStringLiteral("Quelvora"));
+  setObjectName(QStringLiteral("Form1"));
+  setAccessibleDescription(QStringLiteral("Form1"));
+  setFixedSize(829, 599);
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+
+  // Left column: file buttons, option-line panels, port grid, actions, readouts.
+  ButtonOpen = MakeButton(this, "ButtonOpen", "Open", {8, 8, 75, 25}, true);
+  ButtonSave = MakeButton(this, "ButtonSave", "Save", {88, 8, 75, 25}, true);
+  ButtonAbout = MakeButton(this, "ButtonAbout", "?", {168, 8, 25, 25}, true);
+
+  PanelParameter = Make<QGroupBox>(this, "PanelParameter", QStringLiteral("Parameter"));
+  PanelParameter->setGeometry(8, 40, 252, 42);
+  PanelParameter->setEnabled(false);
+  QRadioButton** kinds[] = {&RadioButtonS, &RadioButtonY, &RadioButtonZ, &RadioButtonH,
+                            &RadioButtonG};
+  const char* kindNames[] = {"RadioButtonS", "RadioButtonY", "RadioButtonZ", "RadioButtonH",
+                             "RadioButtonG"};
+  const char* kindCaptions[] = {"S", "Y", "Z", "H", "G"};
+  for (int i = 0; i < 5; ++i) {
+    *kinds[i] = Make<QRadioButton>(PanelParameter, kindNames[i], QString::fromLatin1(kindCaptions[i]));
+    (*kinds[i])->setGeometry(10 + 48 * i, 18, 44, 18);
+  }
+
+  PanelFormat = Make<QGroupBox>(this, "PanelFormat", QStringLiteral("Format"));
+  PanelFormat->setGeometry(8, 86, 252, 42);
+  RadioButtonMA = Make<QRadioButton>(PanelFormat, "RadioButtonMA", QStringLiteral("MA"));
+  RadioButtonDB = Make<QRadioButton>(PanelFormat, "RadioButtonDB", QStringLiteral("DB"));
+  RadioButtonRI = Make<QRadioButton>(PanelFormat, "RadioButtonRI", QStringLiteral("RI"));
+  RadioButtonMA->setGeometry(10, 18, 56, 18);
+  RadioButtonDB->setGeometry(74, 18, 56, 18);
+  RadioButtonRI->setGeometry(138, 18, 56, 18);
+  // Marking a format button, by the user or by the program, runs its click
+  // handler once, and only when the button was not marked before.
+  connect(RadioButtonMA, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButtonMAClick(); });
+  connect(RadioButtonDB, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButtonDBClick(); });
+  connect(RadioButtonRI, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButtonRIClick(); });
+
+  PanelReference = Make<QGroupBox>(this, "PanelReference", QStringLiteral("Reference"));
+  PanelReference->setGeometry(8, 132, 252, 44);
+  PanelReference->setEnabled(false);
+  EditReference = Make<QLineEdit>(PanelReference, "EditReference");
+  EditReference->setGeometry(10, 17, 120, 21);
+  LabelOhms = MakeLabel(PanelReference, "LabelOhms", QStringLiteral("ohms"), 136, 21);
+
+  StringGrid1 = Make<CPortGrid>(this, "StringGrid1");
+  StringGrid1->SetColCount(9);
+  StringGrid1->SetRowCount(9);
+  StringGrid1->setGeometry(8, 182, 9 * 24 + 2 * StringGrid1->frameWidth(),
+                           9 * 24 + 2 * StringGrid1->frameWidth());
+  StringGrid1->setEnabled(false);
+  connect(StringGrid1, &CPortGrid::SelectCell, this,
+          [this](int col, int row) { RunUserAction([&] { StringGrid1SelectCell(col, row); }); });
+
+  ButtonStoZ = MakeButton(this, "ButtonStoZ", "S to Z", {8, 406, 80, 25}, false);
+  BitBtnCapZ = MakeButton(this, "BitBtnCapZ", "Z11 (port2 short)", {92, 406, 120, 25}, false);
+  ButtonNext = MakeButton(this, "ButtonNext", "Next", {8, 436, 60, 25}, false);
+  Button3dB = MakeButton(this, "Button3dB", "-3dB", {72, 436, 60, 25}, false);
+  Button20dB = MakeButton(this, "Button20dB", "-20dB", {136, 436, 60, 25}, false);
+
+  PanelView = Make<QGroupBox>(this, "PanelView", QStringLiteral("Tracking"));
+  PanelView->setGeometry(8, 468, 252, 124);
+  const auto right = Qt::AlignRight | Qt::AlignVCenter;
+  LabelCursorFreq = MakeLabel(PanelView, "LabelCursorFreq", QStringLiteral("Frequency: "), 8, 24);
+  LabelCurrentFreq = MakeLabel(PanelView, "LabelCurrentFreq", {}, 70, 24, 100, right);
+  LabelFrequencyUnit2 = MakeLabel(PanelView, "LabelFrequencyUnit2", {}, 176, 24, 60);
+  auto* maxTitle = new QLabel(QStringLiteral("Max"), PanelView);
+  maxTitle->setAlignment(right);
+  maxTitle->setGeometry(70, 50, 76, 15);
+  auto* minTitle = new QLabel(QStringLiteral("Min"), PanelView);
+  minTitle->setAlignment(right);
+  minTitle->setGeometry(154, 50, 76, 15);
+  LabelATitle2 = MakeLabel(PanelView, "LabelATitle2", QStringLiteral("A Title:"), 8, 72, 62);
+  LabelAmax = MakeLabel(PanelView, "LabelAmax", {}, 70, 72, 76, right);
+  LabelAmin = MakeLabel(PanelView, "LabelAmin", {}, 154, 72, 76, right);
+  LabelBTitle2 = MakeLabel(PanelView, "LabelBTitle2", QStringLiteral("B Title:"), 8, 96, 62);
+  LabelBmax = MakeLabel(PanelView, "LabelBmax", {}, 70, 96, 76, right);
+  LabelBmin = MakeLabel(PanelView, "LabelBmin", {}, 154, 96, 76, right);
+
+  // Right side: the two graphs with their titles, axis labels and controls.
+  ImageA = new CGraphImage(this, &rasterA_);
+  NameControl(ImageA, "ImageA");
+  ImageA->setAccessibleName(QStringLiteral("Graph A"));
+  ImageA->move(kImageLeft, kImageATop);
+  ImageB = new CGraphImage(this, &rasterB_);
+  NameControl(ImageB, "ImageB");
+  ImageB->setAccessibleName(QStringLiteral("Graph B"));
+  ImageB->move(kImageLeft, kImageBTop);
+
+  QFont titleFont = font();
+  titleFont.setPixelSize(14);
+  LabelATitle = MakeLabel(this, "LabelATitle", QStringLiteral("1"), 0, 0);
+  LabelATitle->setFont(titleFont);
+  LabelATitle->setAlignment(right);
+  LabelATitle->setGeometry(kImageLeft + kImageWidth - 250, kImageATop - 19, 250, 18);
+  LabelBTitle = MakeLabel(this, "LabelBTitle", QStringLiteral("1"), 0, 0);
+  LabelBTitle->setFont(titleFont);
+  LabelBTitle->setAlignment(right);
+  LabelBTitle->setGeometry(kImageLeft + kImageWidth - 250, kImageBTop - 17, 250, 17);
+  LabelFrequencyUnit = MakeLabel(this, "LabelFrequencyUnit", {}, 0, 0);
+  LabelFrequencyUnit->setFont(titleFont);
+  LabelFrequencyUnit->setAlignment(Qt::AlignCenter);
+  LabelFrequencyUnit->setGeometry(kImageLeft + kImageWidth / 2 - 100, 582, 200, 17);
+
+  static const char* xNames[] = {"LabelX0", "LabelX1", "LabelX2", "LabelX3", "LabelX4", "LabelX5",
+                                 "LabelX6", "LabelX7", "LabelX8", "LabelX9", "LabelX10"};
+  static const char* yNames[] = {"LabelY0", "LabelY1", "LabelY2", "LabelY3", "LabelY4", "LabelY5",
+                                 "LabelY6", "LabelY7", "LabelY8", "LabelY9", "LabelY10", "LabelY11"};
+  for (int i = 0; i < 11; ++i) {
+    QLabel* label = MakeLabel(this, xNames[i], QStringLiteral("X%1").arg(i), kImageLeft, kXLabelTop);
+    label->setAlignment(Qt::AlignCenter);
+    XLabels.push_back(label);
+  }
+  for (int i = 0; i < 12; ++i) {
+    QLabel* label = MakeLabel(this, yNames[i], QStringLiteral("Y0"), 0, 0);
+    label->setAlignment(right);
+    label->move(kYLabelRight - label->width(), 0);
+    YLabels.push_back(label);
+  }
+
+  ButtonYLogA = MakeButton(this, "ButtonYLogA", "Log", {778, 255, 45, 25}, false);
+  ButtonYLogB = MakeButton(this, "ButtonYLogB", "Log", {778, 513, 45, 25}, false);
+  ButtonXLog = MakeButton(this, "ButtonXLog", "Log", {778, 560, 45, 25}, false);
+
+  TrackBar1 = Make<QSlider>(this, "TrackBar1", Qt::Horizontal);
+  TrackBar1->setRange(0, 500);
+  TrackBar1->setValue(0);
+  TrackBar1->setTickPosition(QSlider::NoTicks);
+  TrackBar1->setSingleStep(1);
+  TrackBar1->setPageStep(10);
+  TrackBar1->setFocusPolicy(Qt::ClickFocus);  // not a tab stop
+  TrackBar1->setGeometry(kImageLeft - 8, 562, kImageWidth + 16, 20);
+  TrackBar1->setAccessibleName(QStringLiteral("Frequency cursor"));
+  connect(TrackBar1, &QSlider::valueChanged, this,
+          [this] { RunUserAction([&] { TrackBar1Change(); }); });
+
+  LabelLineNumberTag = MakeLabel(this, "LabelLineNumberTag", QStringLiteral("Line Number:"), 867, 8);
+  LabelLineNumber = MakeLabel(this, "LabelLineNumber", QStringLiteral("0"), 947, 8);
+
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  PopupMenu1->setAccessibleDescription(QStringLiteral("PopupMenu1"));
+  const auto addItem = [this](const char* name, const char* caption) {
+    QAction* action = PopupMenu1->addAction(QString::fromLatin1(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    action->setWhatsThis(QString::fromLatin1(name));
+    return action;
+  };
+  Ranges = addItem("Ranges", "Ranges");
+  Goto1 = addItem("Goto1", "Go to");
+  Remove0Hz = addItem("Remove0Hz", "Remove 0 Hz");
+  Remove0Hz->setEnabled(false);
+
+  connect(ButtonOpen, &QPushButton::clicked, this, [this] { RunUserAction([&] { ButtonOpenClick(); }); });
+}
+
+// ---- Start-up, Open --------------------------------------------------------
+
+void TForm1::ButtonOpenClick() {
+  if (std::optional<std::string> path = Seam().AskOpenFileName(kOpenFilters)) LoadTouchstone(*path);
+}
+
+void TForm1::SetDataFormat(int32_t format) {
+  if (format < kFormatMA || format > kFormatRI) return;
+  Touchstone->DataFormat = format;
+  const CFormatTitles& titles = kFormatTitles[format];
+  LabelATitle->setText(QString::fromLatin1(titles.A));
+  LabelBTitle->setText(QString::fromLatin1(titles.B));
+  LabelATitle2->setText(QString::fromLatin1(titles.A2));
+  LabelBTitle2->setText(QString::fromLatin1(titles.B2));
+}
+
+// ---- Loading ---------------------------------------------------------------
+
+void TForm1::ApplyOptionKeyword(OptionKeyword keyword) {
+  switch (keyword) {
+    case OptionKeyword::GHz: LabelFrequencyUnit->setText(QStringLiteral("GHz")); break;
+    case OptionKeyword::MHz: LabelFrequencyUnit->setText(QStringLiteral("MHz")); break;
+    case OptionKeyword::KHz: LabelFrequencyUnit->setText(QStringLiteral("KHz")); break;
+    case OptionKeyword::Hz: LabelFrequencyUnit->setText(QStringLiteral("Hz")); break;
+    case OptionKeyword::S:
+      RadioButtonS->setChecked(true);
+      ButtonStoZ->setEnabled(true);
+      break;
+    case OptionKeyword::Y: RadioButtonY->setChecked(true); break;
+    case OptionKeyword::Z: RadioButtonZ->setChecked(true); break;
+    case OptionKeyword::H: RadioButtonH->setChecked(true); break;
+    case OptionKeyword::G: RadioButtonG->setChecked(true); break;
+    case OptionKeyword::MA:
+      RadioButtonMA->setChecked(true);
+      SetDataFormat(kFormatMA);
+      break;
+    case OptionKeyword::DB:
+      RadioButtonDB->setChecked(true);
+      SetDataFormat(kFormatDB);
+      break;
+    case OptionKeyword::RI:
+      SetDataFormat(kFormatRI);
+      RadioButtonRI->setChecked(true);
+      break;
+  }
+  LabelFrequencyUnit2->setText(LabelFrequencyUnit->text());
+}
+
+void TForm1::ApplyReference(double value) {
+  EditReference->setText(Local(FormatGeneral(value, ScreenLocale().Decimal)));
+}
+
+// Every load starts from the Touchstone defaults, applied exactly as the
+// option line "# GHz S MA R 50" would apply them; the file's own option line
+// then overrides them keyword by keyword.
+void TForm1::ApplyDefaultOptions() {
+  for (OptionKeyword keyword : {OptionKeyword::GHz, OptionKeyword::S, OptionKeyword::MA}) {
+    ApplyOptionKeywordToNetwork(*Touchstone, keyword);
+    ApplyOptionKeyword(keyword);
+  }
+  Touchstone->Reference = 50.0;
+  ApplyReference(50.0);
+}
+
+void TForm1::LoadTouchstone(const std::string& path) {
+  std::string bytes, reason;
+  if (!ReadFileBytes(path, bytes, reason)) {
+    Seam().ShowMessage("Cannot open \"" + path + "\": " + reason + ".");
+    return;
+  }
+
+  Touchstone->ClearNetwork();
+  NoteNetworkChanged();
+  ButtonYLogA->setText(QStringLiteral("Log"));
+  ButtonYLogA->setEnabled(false);
+  GraphConfA->YLog = false;
+  ButtonYLogB->setText(QStringLiteral("Log"));
+  ButtonYLogB->setEnabled(false);
+  GraphConfB->YLog = false;
+  ButtonXLog->setText(QStringLiteral("Log"));
+  ButtonXLog->setEnabled(false);
+  GraphConfA->XLog = GraphConfB->XLog = false;
+  Remove0Hz->setEnabled(false);
+  ButtonStoZ->setEnabled(false);
+  Reader.BeginLoad();
+  ApplyDefaultOptions();
+
+  CReaderToWindow sink(*this);
+  CReadResult result = ReadTouchstone(bytes, *Touchstone, Reader, sink);
+  ButtonStoZ->setEnabled(Touchstone->ParameterKind == kKindS);
+  switch (result.Status) {
+    case ReadStatus::kComplete: break;
+    case ReadStatus::kReferenceError:
+    case ReadStatus::kUnknownOption:
+      Seam().ShowMessage(result.Message);
+      return;
+    case ReadStatus::kDataError:
+      throw CApplicationError(result.Message);
+  }
+
+  std::string::size_type slash = path.find_last_of("/\\");
+  setWindowTitle(QStringLiteral("Quelvora - ") +
+                 Local(slash == std::string::npos ? path : path.substr(slash + 1)));
+  LabelLineNumber->setText(QString::number(Reader.LineCount));
+
+  const int ports = Touchstone->PortCount();
+  StringGrid1->setEnabled(true);
+  StringGrid1->SetColCount(ports + 1);
+  StringGrid1->SetRowCount(ports + 1);
+  for (int i = 1; i <= ports; ++i) {
+    StringGrid1->SetCell(i, 0, QString::number(i));
+    StringGrid1->SetCell(0, i, QString::number(i));
+  }
+  for (int c = 1; c <= ports; ++c)
+    for (int r = 1; r <= ports; ++r) StringGrid1->SetCell(c, r, QString());
+
+  if (Touchstone->Frequencies.empty()) throw CApplicationError("List index out of bounds (0)");
+  for (CGraphConf* conf : {GraphConfA.get(), GraphConfB.get()}) {
+    conf->DataXmin = Touchstone->Frequencies.front().Frequency;
+    conf->DataXmax = Touchstone->Frequencies.back().Frequency;
+  }
+  SetGraphMapping();
+  ClearGraphs();
+  ShownTraceCount = 0;
+  BitBtnCapZ->setEnabled(Touchstone->ParameterKind == kKindS && Touchstone->Traces.size() == 4);
+}
+
+// ---- Graph surfaces --------------------------------------------------------
+
+void TForm1::SetGraphMapping() {
+  rasterA_.SetMapping(GraphConfA->PlotWidth, GraphConfA->PlotHeight);
+  rasterB_.SetMapping(GraphConfB->PlotWidth, GraphConfB->PlotHeight);
+}
+
+void TForm1::ClearGraphs() {
+  rasterA_.FillWhite();
+  rasterB_.FillWhite();
+  drawn_.Valid = false;
+  for (QLabel* label : XLabels) label->move(kHiddenLabelLeft, label->y());
+  for (QLabel* label : YLabels) label->move(label->x(), kHiddenLabelTop);
+  ImageA->update();
+  ImageB->update();
+}
+
+CNumberLocale TForm1::ScreenLocale() const {
+  QLocale locale;
+  return {locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString()};
+}
+
+void TForm1::PlaceLabels(const CGraphLabels& labels) {
+  for (int i = 0; i < 11; ++i) {
+    QLabel* label = XLabels[i];
+    if (!labels.X[i].Placed) { label->move(kHiddenLabelLeft, kXLabelTop); continue; }
+    label->setText(Local(labels.X[i].Text));
+    label->adjustSize();
+    label->move(labels.X[i].Position, kXLabelTop);
+  }
+  for (int i = 0; i < 12; ++i) {
+    QLabel* label = YLabels[i];
+    if (!labels.Y[i].Placed) { label->move(label->x(), kHiddenLabelTop); continue; }
+    label->setText(Local(labels.Y[i].Text));
+    label->adjustSize();
+    label->move(kYLabelRight - label->width(), labels.Y[i].Position);
+  }
+}
+
+// ---- Trace selection, cursor and redraw ------------------------------------
+
+std::vector<uint8_t> TForm1::ReadMarks() const {
+  const int ports = Touchstone->PortCount();
+  std::vector<uint8_t> marks(static_cast<size_t>(ports) * ports);
+  for (int c = 1; c <= ports; ++c)
+    for (int r = 1; r <= ports; ++r)
+      marks[(c - 1) * ports + (r - 1)] = StringGrid1->Cell(c, r) == QStringLiteral("*");
+  return marks;
+}
+
+void TForm1::StringGrid1SelectCell(int col, int row) {
+  StringGrid1->SetCell(col, row, StringGrid1->Cell(col, row) == QStringLiteral("*")
+                                     ? QString() : QStringLiteral("*"));
+  RefreshSelection();
+}
+
+void TForm1::RefreshSelection() {
+  const CSelection selection = ComputeSelection(*Touchstone, ReadMarks());
+  ShownTraceCount = selection.ShownTraceCount;
+  if (ShownTraceCount > 0) {
+    GraphConfA->DataYmin = selection.MinA;
+    GraphConfA->DataYmax = selection.MaxA;
+    GraphConfB->DataYmin = selection.MinB;
+    GraphConfB->DataYmax = selection.MaxB;
+    for (auto [conf, button] : {std::pair{GraphConfA.get(), ButtonYLogA},
+                                std::pair{GraphConfB.get(), ButtonYLogB}}) {
+      if (conf->YSameSign()) {
+        button->setEnabled(true);
+      } else {
+        button->setEnabled(false);
+        conf->YLog = false;
+        button->setText(QStringLiteral("Log"));
+      }
+    }
+    if (GraphConfA->XSameSign()) {
+      ButtonXLog->setEnabled(true);
+    } else {
+      ButtonXLog->setEnabled(false);
+      GraphConfA->XLog = GraphConfB->XLog = false;
+      ButtonXLog->setText(QStringLiteral("Log"));
+      Remove0Hz->setEnabled(true);
+    }
+    RescaleGraphs();
+    ButtonNext->setEnabled(true);
+    const bool db = Touchstone->DataFormat == kFormatDB;
+    Button3dB->setEnabled(db);
+    Button20dB->setEnabled(db);
+  } else {
+    SetGraphMapping();
+    ClearGraphs();
+    ButtonYLogA->setEnabled(false);
+    ButtonYLogB->setEnabled(false);
+    ButtonXLog->setEnabled(false);
+    TrackBar1->setValue(0);
+    for (QLabel* label : {LabelCurrentFreq, LabelAmax, LabelBmax, LabelAmin, LabelBmin})
+      label->setText(QString());
+    ButtonNext->setEnabled(false);
+    Button3dB->setEnabled(false);
+    Button20dB->setEnabled(false);
+  }
+}
+
+void TForm1::RescaleGraphs() {
+  RescaleGraphConfs(*GraphConfA, *GraphConfB);
+  UpdateCursor();
+}
+
+double TForm1::PositionToFrequency(int32_t position) const {
+  return ::PositionToFrequency(*GraphConfA, position);
+}
+
+void TForm1::DrawGraphs() {
+  std::vector<uint8_t> marks = ReadMarks();
+  CGraphLabels labels = ::DrawGraphs(*Touchstone, marks, *GraphConfA, *GraphConfB,
+                                     ScreenLocale(), rasterA_, rasterB_);
+  PlaceLabels(labels);
+  drawn_.Valid = true;
+  drawn_.A = rasterA_;
+  drawn_.B = rasterB_;
+  drawn_.Marks = std::move(marks);
+  const CGraphConf* confs[2] = {GraphConfA.get(), GraphConfB.get()};
+  for (int g = 0; g < 2; ++g) {
+    drawn_.Axes[g][0] = confs[g]->Xmin;
+    drawn_.Axes[g][1] = confs[g]->Xmax;
+    drawn_.Axes[g][2] = confs[g]->Ymin;
+    drawn_.Axes[g][3] = confs[g]->Ymax;
+  }
+  drawn_.Logs[0] = GraphConfA->XLog;
+  drawn_.Logs[1] = GraphConfA->YLog;
+  drawn_.Logs[2] = GraphConfB->YLog;
+  drawn_.NetworkRevision = networkRevision_;
+}
+
+// True when a full redraw now would draw exactly what the cache holds.
+bool TForm1::DrawnGraphsMatch(const std::vector<uint8_t>& marks) const {
+  if (!drawn_.Valid || drawn_.NetworkRevision != networkRevision_ || drawn_.Marks != marks)
+    return false;
+  const CGraphConf* confs[2] = {GraphConfA.get(), GraphConfB.get()};
+  for (int g = 0; g < 2; ++g) {
+    const double axes[4] = {confs[g]->Xmin, confs[g]->Xmax, confs[g]->Ymin, confs[g]->Ymax};
+    for (int i = 0; i < 4; ++i)
+      if (!(axes[i] == drawn_.Axes[g][i])) return false;
+  }
+  return drawn_.Logs[0] == GraphConfA->XLog && drawn_.Logs[1] == GraphConfA->YLog &&
+         drawn_.Logs[2] == GraphConfB->YLog;
+}
+
+void TForm1::DrawCursor(int32_t position) {
+  for (CRasterImage* raster : {&rasterA_, &rasterB_}) {
+    raster->SetPen(kRed);
+    raster->MoveTo(position, 1);
+    raster->LineTo(position, 500);
+  }
+  ImageA->update();
+  ImageB->update();
+}
+
+void TForm1::UpdateCursor() {
+  DrawGraphs();
+  ShowCursor();
+}
+
+void TForm1::TrackBar1Change() {
+  if (ShownTraceCount == 0) return;
+  // A cursor move changes nothing but the cursor: when the graphs were last
+  // drawn from the same network, marks and axes, start from that drawing.
+  if (DrawnGraphsMatch(ReadMarks())) {
+    rasterA_ = drawn_.A;
+    rasterB_ = drawn_.B;
+  } else {
+    DrawGraphs();
+  }
+  ShowCursor();
+}
+
+// The red cursor line at the track bar position and the five readouts.
+void TForm1::ShowCursor() {
+  const int32_t position = TrackBar1->value();
+  DrawCursor(position);
+  const CNumberLocale locale = ScreenLocale();
+  const double frequency = PositionToFrequency(position);
+  LabelCurrentFreq->setText(Local(FormatReadout(frequency, locale)));
+
+  QLabel* order[4] = {LabelAmax, LabelBmax, LabelAmin, LabelBmin};
+  if (ShownTraceCount == 0) {
+    for (QLabel* label : order) label->setText(QString());
+    return;
+  }
+  const CCursorReadouts readouts = ComputeReadouts(*Touchstone, drawn_.Marks, frequency);
+  const std::optional<double>* values[4] = {&readouts.Amax, &readouts.Bmax, &readouts.Amin,
+                                            &readouts.Bmin};
+  for (int i = 0; i < 4; ++i) {
+    switch (readouts.State) {
+      case CCursorReadouts::Kind::kNothing: order[i]->setText(QString()); break;
+      case CCursorReadouts::Kind::kOutOfRange: order[i]->setText(QStringLiteral("NA")); break;
+      case CCursorReadouts::Kind::kValues:
+        order[i]->setText(*values[i] ? Local(FormatReadout(**values[i], locale))
+                                     : QStringLiteral("NA"));
+        break;
+    }
+  }
+}

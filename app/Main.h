@@ -1,0 +1,117 @@
+// The main window: owns the network, the two graph configurations and the
+// axis label lists; every user action arrives here as a handler.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Controls.h"
+#include "graph/GraphConf.h"
+#include "graph/NumberFormat.h"
+#include "graph/RasterImage.h"
+#include "touchstone/Network.h"
+#include "touchstone/Reader.h"
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+
+class TForm1 final : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Builds the window; a non-empty `commandLineFile` is loaded at once. An
+  // uncaught load error escapes as CApplicationError (start-up then ends).
+  explicit TForm1(const std::string& commandLineFile = {});
+  ~TForm1() override;
+
+  // ---- Operations shared by the handlers --------------------------------
+  void LoadTouchstone(const std::string& path);
+  void SetDataFormat(int32_t format);
+  void SetGraphMapping();
+  void ClearGraphs();
+  void RefreshSelection();
+  void RescaleGraphs();
+  void UpdateCursor();
+  void DrawGraphs();
+  double PositionToFrequency(int32_t position) const;
+
+  // ---- Handlers ----------------------------------------------------------
+  void ButtonOpenClick();
+  void FormDestroy();
+  void StringGrid1SelectCell(int col, int row);
+  void TrackBar1Change();
+  // Call after any change of the network's numbers, so no stale drawing is reused.
+  void NoteNetworkChanged() { ++networkRevision_; }
+  void RadioButtonMAClick() {}  // format conversions come with their own work
+  void RadioButtonDBClick() {}
+  void RadioButtonRIClick() {}
+
+  // ---- State (shared by the handlers) ------------------------------------
+  std::unique_ptr<CTouchstone> Touchstone;
+  std::unique_ptr<CGraphConf> GraphConfA, GraphConfB;
+  std::vector<QLabel*> XLabels, YLabels;
+  CReaderState Reader;  // LineCount, OptionLineNumber, FrequencyCount, NextTrace
+  int32_t ShownTraceCount = 0;
+  int32_t PopupGraph = 0;
+  int32_t PopupX = 0, PopupY = 0;
+
+  // ---- Controls ----------------------------------------------------------
+  QPushButton *ButtonOpen, *ButtonSave, *ButtonAbout, *ButtonNext, *Button3dB, *Button20dB;
+  QPushButton *ButtonStoZ, *BitBtnCapZ;
+  QPushButton *ButtonXLog, *ButtonYLogA, *ButtonYLogB;
+  QGroupBox *PanelParameter, *PanelFormat, *PanelReference, *PanelView;
+  QRadioButton *RadioButtonS, *RadioButtonY, *RadioButtonZ, *RadioButtonH, *RadioButtonG;
+  QRadioButton *RadioButtonMA, *RadioButtonDB, *RadioButtonRI;
+  QLineEdit* EditReference;
+  QLabel* LabelOhms;
+  CPortGrid* StringGrid1;
+  QLabel *LabelCursorFreq, *LabelCurrentFreq, *LabelAmax, *LabelAmin, *LabelBmax, *LabelBmin;
+  QLabel *LabelATitle2, *LabelBTitle2, *LabelFrequencyUnit2;
+  QLabel *LabelATitle, *LabelBTitle, *LabelFrequencyUnit;
+  CGraphImage *ImageA, *ImageB;
+  QSlider* TrackBar1;
+  QLabel *LabelLineNumberTag, *LabelLineNumber;
+  QMenu* PopupMenu1;
+  QAction *Ranges, *Goto1, *Remove0Hz;
+
+  static constexpr const char* kOpenFilters =
+      "Touchstone 1.x (*.s?p);;Touchstone 1.x (*.z?p);;All Files (*)";
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  class CReaderToWindow;
+  void CreateControls();
+  void ApplyOptionKeyword(OptionKeyword keyword);
+  void ApplyReference(double value);
+  void ApplyDefaultOptions();
+  void PlaceLabels(const struct CGraphLabels& labels);
+  std::vector<uint8_t> ReadMarks() const;
+  CNumberLocale ScreenLocale() const;
+  void DrawCursor(int32_t position);
+  void ShowCursor();
+
+  CRasterImage rasterA_, rasterB_;
+  // The graphs as the last full redraw left them (no cursor), and what they
+  // were drawn from: a cursor move that finds the same inputs reuses them.
+  struct CDrawnGraphs {
+    bool Valid = false;
+    CRasterImage A, B;
+    std::vector<uint8_t> Marks;
+    double Axes[2][4] = {};
+    bool Logs[3] = {};
+    uint64_t NetworkRevision = 0;
+  } drawn_;
+  uint64_t networkRevision_ = 0;
+  bool destroyed_ = false;
+  bool DrawnGraphsMatch(const std::vector<uint8_t>& marks) const;
+};

@@ -1,0 +1,54 @@
+#include "app/UiSeam.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+QString FromLocal(const std::string& text) {
+  return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void ShowBox(QMessageBox::Icon icon, const std::string& text) {
+  QMessageBox box(icon, QStringLiteral("Quelvora"), FromLocal(text), QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.setObjectName(QStringLiteral("MessageBox"));
+  box.exec();
+}
+
+std::optional<std::string> AskFile(bool save, const std::string& filters) {
+  QFileDialog dialog(QApplication::activeWindow());
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setNameFilters(QString::fromStdString(filters).split(QStringLiteral(";;")));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  QByteArray path = dialog.selectedFiles().first().toLocal8Bit();
+  return std::string(path.constData(), static_cast<size_t>(path.size()));
+}
+
+class CQtSeam final : public CUiSeam {
+ public:
+  void ShowMessage(const std::string& text) override { ShowBox(QMessageBox::NoIcon, text); }
+  void ReportError(const std::string& text) override { ShowBox(QMessageBox::Critical, text); }
+  std::optional<std::string> AskOpenFileName(const std::string& filters) override {
+    return AskFile(false, filters);
+  }
+  std::optional<std::string> AskSaveFileName(const std::string& filters) override {
+    return AskFile(true, filters);
+  }
+};
+
+CQtSeam qtSeam;
+CUiSeam* installed = nullptr;
+
+}  // namespace
+
+CUiSeam& Seam() { return installed ? *installed : qtSeam; }
+
+CUiSeam* InstallSeam(CUiSeam* seam) {
+  CUiSeam* previous = installed;
+  installed = seam;
+  return previous;
+}

@@ -1,0 +1,44 @@
+// The one seam between the program and the user's desktop: message boxes,
+// the application's error report and the file dialogs. The program talks
+// only to Seam(); tests install a recording seam instead of the Qt one, so
+// nothing ever blocks on a modal dialog in a test.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+class CUiSeam {
+ public:
+  virtual ~CUiSeam() = default;
+  // A modal message box titled "Quelvora" whose only text is `text`.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // The application's error report: an error no handler caught.
+  virtual void ReportError(const std::string& text) = 0;
+  // Qt's own open dialog with the given name filters ("Touchstone 1.x (*.s?p)" ...);
+  // the chosen path, or nothing when the user cancels.
+  virtual std::optional<std::string> AskOpenFileName(const std::string& filters) = 0;
+  virtual std::optional<std::string> AskSaveFileName(const std::string& filters) = 0;
+};
+
+// The seam in force: the Qt one unless a test installed another.
+CUiSeam& Seam();
+// Installs `seam` (not owned) and returns the previous one; nullptr restores Qt's.
+CUiSeam* InstallSeam(CUiSeam* seam);
+
+// An error that no handler tests for, such as a data token that is not a
+// number. It ends the current user action and reaches the error report.
+class CApplicationError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Runs one user action; an application error ends it and is reported.
+template <typename Action>
+void RunUserAction(Action&& action) {
+  try {
+    action();
+  } catch (const CApplicationError& error) {
+    Seam().ReportError(error.what());
+  }
+}

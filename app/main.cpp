@@ -1,0 +1,31 @@
+// quelvora [FILE]: opens the main window, loading FILE when one is given.
+#include <QApplication>
+#include <QFont>
+#include <memory>
+
+#include "app/Main.h"
+#include "app/SecondaryForms.h"
+#include "app/UiSeam.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Quelvora"));
+  QFont font = QApplication::font();
+  font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
+  font.setPixelSize(11);
+  QApplication::setFont(font);
+
+  std::unique_ptr<TForm1> form1;
+  try {
+    form1 = std::make_unique<TForm1>(argc > 1 ? std::string(argv[1]) : std::string());
+  } catch (const CApplicationError& error) {
+    // An error the load does not handle ends the program before the window shows.
+    Seam().ReportError(error.what());
+    return 1;
+  }
+  TFormRange formRange;
+  TFormAbout formAbout;
+  TFormGoto formGoto;
+  form1->show();
+  return application.exec();
+}

@@ -1,0 +1,70 @@
+// A main window under test: a recording seam in place of the dialogs, the
+// window shown offscreen, and helpers to click and type as a user would.
+#pragma once
+
+#include <QLabel>
+#include <QLocale>
+#include <QTest>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "app/Main.h"
+#include "app/UiSeam.h"
+
+class CRecordingSeam final : public CUiSeam {
+ public:
+  std::vector<std::string> Messages, Errors;
+  std::deque<std::string> OpenAnswers;  // paths the open dialog returns; empty: cancel
+
+  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+  void ReportError(const std::string& text) override { Errors.push_back(text); }
+  std::optional<std::string> AskOpenFileName(const std::string&) override {
+    if (OpenAnswers.empty()) return std::nullopt;
+    std::string path = OpenAnswers.front();
+    OpenAnswers.pop_front();
+    return path;
+  }
+  std::optional<std::string> AskSaveFileName(const std::string&) override { return std::nullopt; }
+};
+
+class FormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QLocale::setDefault(QLocale::c());
+    previous_ = InstallSeam(&seam);
+    form = std::make_unique<TForm1>();
+    form->show();
+  }
+  void TearDown() override {
+    form.reset();
+    InstallSeam(previous_);
+    QLocale::setDefault(QLocale::c());
+  }
+
+  // Opens a fixture through the Open button, as a user would.
+  void Open(const std::string& fixture) {
+    seam.OpenAnswers.push_back(FixturePath(fixture));
+    QTest::mouseClick(form->ButtonOpen, Qt::LeftButton);
+  }
+
+  // The centre of grid cell (col, row), in the grid viewport's coordinates.
+  QPoint CellCentre(int col, int row) const {
+    return form->StringGrid1->visualRect(form->StringGrid1->model()->index(row - 1, col - 1)).center();
+  }
+  void ClickCell(int col, int row, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mouseClick(form->StringGrid1->viewport(), Qt::LeftButton, modifiers, CellCentre(col, row));
+  }
+  std::string Cell(int col, int row) const { return form->StringGrid1->Cell(col, row).toStdString(); }
+  static std::string Text(const QLabel* label) { return label->text().toStdString(); }
+  // A label is on screen when it lies inside the 829 x 599 client area.
+  static bool Visible(const QLabel* label) { return label->x() < 829 && label->y() < 599; }
+
+  CRecordingSeam seam;
+  std::unique_ptr<TForm1> form;
+
+ private:
+  CUiSeam* previous_ = nullptr;
+};
