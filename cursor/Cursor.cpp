@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 #include <cstddef>
+#include <vector>
 
 namespace {
 
@@ -14,7 +14,7 @@ constexpr double kPositionSteps = 500.0;
 
 double PositionToFrequency(const CGraphConf& a, int32_t p) {
   if (a.Xmax == a.Xmin) return a.Xmin;  // collapsed axis: every column is Xmin
-  if (!a.XLog) return (a.Xmax - a.Xmin) * 0.002 * p + a.Xmin;
+  if (!a.XLog) return (a.Xmax - a.Xmin) * 0.002 * p + a.Xmin;  // 0.002 = 1 / 500
 
   // Whole decades first, then the fraction of the next one, so that decade
   // boundaries land on powers of ten. Axis 1 .. 1000 (span 3, 166.67
