@@ -23,6 +23,10 @@ bool LookupOptionKeyword(std::string_view token, OptionKeyword& keyword);
 // format keywords change nothing here (the window runs SetDataFormat).
 void ApplyOptionKeywordToNetwork(CTouchstone& network, OptionKeyword keyword);
 
+// The keyword as the unit label shows it and the writer writes it:
+// GHz -> "GHz", KHz -> "KHz", DB -> "DB".
+const char* OptionKeywordText(OptionKeyword keyword);
+
 class CReaderSink {
  public:
   virtual ~CReaderSink() = default;

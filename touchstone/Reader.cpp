@@ -1,0 +1,429 @@
+#include "touchstone/Reader.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The option-line keywords: their text, their code and the network field they
+// set. The format keywords set no field here (the window calls SetDataFormat).
+
+struct COptionKeywordEntry {
+  const char* UpperText;  // compared after upper-casing the token
+  const char* Text;       // as shown on the unit label and written in files
+  OptionKeyword Keyword;
+  int32_t CTouchstone::*Field;
+  int32_t Code;
+};
+
+constexpr COptionKeywordEntry kOptionKeywords[] = {
+    {"GHZ", "GHz", OptionKeyword::GHz, &CTouchstone::FrequencyUnit, kUnitGHz},
+    {"MHZ", "MHz", OptionKeyword::MHz, &CTouchstone::FrequencyUnit, kUnitMHz},
+    {"KHZ", "KHz", OptionKeyword::KHz, &CTouchstone::FrequencyUnit, kUnitKHz},
+    {"HZ", "Hz", OptionKeyword::Hz, &CTouchstone::FrequencyUnit, kUnitHz},
+    {"S", "S", OptionKeyword::S, &CTouchstone::ParameterKind, kKindS},
+    {"Y", "Y", OptionKeyword::Y, &CTouchstone::ParameterKind, kKindY},
+    {"Z", "Z", OptionKeyword::Z, &CTouchstone::ParameterKind, kKindZ},
+    {"H", "H", OptionKeyword::H, &CTouchstone::ParameterKind, kKindH},
+    {"G", "G", OptionKeyword::G, &CTouchstone::ParameterKind, kKindG},
+    {"MA", "MA", OptionKeyword::MA, nullptr, kFormatMA},
+    {"DB", "DB", OptionKeyword::DB, nullptr, kFormatDB},
+    {"RI", "RI", OptionKeyword::RI, nullptr, kFormatRI},
+};
+
+const COptionKeywordEntry& EntryOf(OptionKeyword keyword) {
+  for (const COptionKeywordEntry& entry : kOptionKeywords) {
+    if (entry.Keyword == keyword) return entry;
+  }
+  return kOptionKeywords[0];  // not reached: every keyword is in the table
+}
+
+// ---------------------------------------------------------------------------
+// Numbers.
+
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// std::from_chars reports both overflow and underflow as out of range. This
+// tells them apart from the text [p, end) of the number it matched: the
+// decimal exponent of the first non-zero digit plus the written exponent.
+//   "1e-400" -> -400 (underflow), "0.0001e-320" -> -324, "1e999" -> 999.
+bool IsUnderflow(const char* p, const char* end) {
+  if (p != end && *p == '-') ++p;
+  long long integerDigits = 0;
+  long long firstNonZero = -1;  // index among all mantissa digits
+  long long index = 0;
+  bool inFraction = false;
+  for (; p != end && (IsDigit(*p) || *p == '.'); ++p) {
+    if (*p == '.') {
+      inFraction = true;
+      continue;
+    }
+    if (firstNonZero < 0 && *p != '0') firstNonZero = index;
+    if (!inFraction) ++integerDigits;
+    ++index;
+  }
+  long long exponent = 0;
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+')) ++p;
+    for (; p != end && IsDigit(*p); ++p) {
+      if (exponent < 1'000'000'000'000LL) exponent = exponent * 10 + (*p - '0');
+    }
+    if (negative) exponent = -exponent;
+  }
+  return integerDigits - 1 - firstNonZero + exponent < 0;
+}
+
+// Converts the longest number at the front of [p, end): optional sign,
+// digits with an optional '.', optional exponent. Returns the end of the
+// number, or nullptr when there is none or it overflows the double range.
+// An underflow gives 0 with the number's sign. The first-character check
+// keeps from_chars from taking "inf", "nan" or a second sign.
+inline const char* ParseNumberPrefix(const char* p, const char* end, double& value) {
+  const char* first = p;
+  if (first != end && *first == '+') ++first;
+  const char* digits = first;
+  if (digits != end && *digits == '-' && first == p) ++digits;
+  if (digits == end || !(IsDigit(*digits) || *digits == '.')) return nullptr;
+  const auto [next, error] = std::from_chars(first, end, value);
+  if (error == std::errc()) return next;
+  if (error == std::errc::result_out_of_range && IsUnderflow(first, next)) {
+    value = *first == '-' ? -0.0 : 0.0;
+    return next;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// One load.
+
+std::string NotAFloatMessage(std::string_view token) {
+  return "'" + std::string(token) + "' is not a valid floating point value";
+}
+
+std::string ListIndexMessage(long long index) {
+  return "List index out of bounds (" + std::to_string(index) + ")";
+}
+
+class CLoad {
+ public:
+  CLoad(std::string_view bytes, CTouchstone& network, CReaderState& state, CReaderSink& sink)
+      : Bytes(bytes), Network(network), State(state), Sink(sink) {}
+
+  CReadResult Run() {
+    CReadResult result;
+    const char* p = Bytes.data();
+    const char* const end = p + Bytes.size();
+    while (p != end) {
+      const char* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      const char* lineEnd = newline != nullptr ? newline : end;
+      if (newline != nullptr && lineEnd != p && lineEnd[-1] == '\r') --lineEnd;
+      if (State.LineCount < std::numeric_limits<int32_t>::max()) ++State.LineCount;
+      if (const void* bang = std::memchr(p, '!', static_cast<std::size_t>(lineEnd - p))) {
+        lineEnd = static_cast<const char*>(bang);
+      }
+      if (!ReadLine(p, lineEnd, result)) break;
+      p = newline != nullptr ? newline + 1 : end;
+    }
+    TrimCapacity();
+    return result;
+  }
+
+ private:
+  bool ReadLine(const char* begin, const char* end, CReadResult& result) {
+    if (begin != end && *begin == '#') {
+      if (State.OptionLineNumber != 0) return true;  // later '#' lines change nothing
+      State.OptionLineNumber = State.LineCount;
+      return ReadOptionLine(begin, end, result);
+    }
+    if (State.InNoiseBlock) return true;
+    return ReadDataLine(begin, end, result);
+  }
+
+  // "# GHz S MA R 50": the first token (the one with the '#') is dropped,
+  // then every token is a keyword or an "R value" pair.
+  bool ReadOptionLine(const char* begin, const char* end, CReadResult& result) {
+    std::vector<std::string_view> tokens = SplitTokens(begin, end);
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+      if (tokens[i] == "R") {
+        ++i;
+        const double value = i < tokens.size() ? ParseLeadingNumber(tokens[i]) : 0.0;
+        if (value == 0) {
+          result = {ReadStatus::kReferenceError, kReferenceErrorText};
+          return false;
+        }
+        Network.Reference = value;
+        Sink.OnReference(value);
+        continue;
+      }
+      OptionKeyword keyword;
+      if (!LookupOptionKeyword(tokens[i], keyword)) {
+        Sink.OnUnknownOptionToken();
+        result = {ReadStatus::kUnknownOption, kUnknownOptionText};
+        return false;
+      }
+      ApplyOptionKeywordToNetwork(Network, keyword);
+      Sink.OnOptionKeyword(keyword);
+    }
+    return true;
+  }
+
+  static std::vector<std::string_view> SplitTokens(const char* p, const char* end) {
+    std::vector<std::string_view> tokens;
+    for (;;) {
+      while (p != end && IsBlank(*p)) ++p;
+      if (p == end) return tokens;
+      const char* start = p;
+      while (p != end && !IsBlank(*p)) ++p;
+      tokens.emplace_back(start, static_cast<std::size_t>(p - start));
+    }
+  }
+
+  // Converts every token of the line into Values, up to the first one that is
+  // not a number (BadIndex, BadToken); counts all tokens into TokenCount.
+  void ParseTokens(const char* p, const char* end) {
+    Values.clear();
+    TokenCount = 0;
+    BadIndex = -1;
+    for (;;) {
+      while (p != end && IsBlank(*p)) ++p;
+      if (p == end) return;
+      if (BadIndex < 0) {
+        double value;
+        const char* next = ParseNumberPrefix(p, end, value);
+        if (next != nullptr && (next == end || IsBlank(*next))) {
+          Values.push_back(value);
+          p = next;
+          ++TokenCount;
+          continue;
+        }
+        BadIndex = TokenCount;
+        const char* start = p;
+        while (p != end && !IsBlank(*p)) ++p;
+        BadToken = std::string_view(start, static_cast<std::size_t>(p - start));
+      } else {
+        while (p != end && !IsBlank(*p)) ++p;
+      }
+      ++TokenCount;
+    }
+  }
+
+  bool ReadDataLine(const char* begin, const char* end, CReadResult& result) {
+    ParseTokens(begin, end);
+    if (TokenCount % 2 == 0) return ReadContinuationLine(result);
+    if (BadIndex == 0) return Fail(result, NotAFloatMessage(BadToken));
+    if (StartsNoiseBlock()) {
+      State.InNoiseBlock = true;
+      return true;
+    }
+    return ReadFrequencyLine(begin, result);
+  }
+
+  // A 2-port network's noise parameters follow its S-parameters as lines of
+  // 5 numbers (frequency, minimum noise figure, reflection magnitude and
+  // angle, effective noise resistance), starting at a frequency that is not
+  // above the last S-parameter frequency:
+  //   2.0 0.9 0.1 45 0.2 0.9 -30 0.05 120   <- last S-parameter record
+  //   1.0 0.5 0.6 20 0.3                     <- noise block starts here
+  bool StartsNoiseBlock() const {
+    return TokenCount == 5 && Network.Traces.size() == 4 && State.FrequencyCount > 0 &&
+           !Network.Frequencies.empty() && Values[0] <= Network.Frequencies.back().Frequency;
+  }
+
+  // Frequency and (T-1)/2 pairs; the first such line fixes the trace count.
+  bool ReadFrequencyLine(const char* begin, CReadResult& result) {
+    RecordOffset = static_cast<std::size_t>(begin - Bytes.data());
+    if (State.FrequencyCount == 0) FirstRecordOffset = RecordOffset;
+    const std::size_t completed = static_cast<std::size_t>(State.FrequencyCount);
+    Append(Network.Frequencies, CFrequency{Values[0]}, completed);
+
+    const std::size_t pairs = (TokenCount - 1) / 2;
+    if (State.FrequencyCount == 0) AppendTraces(pairs);
+    for (std::size_t k = 0; k < pairs; ++k) {
+      if (!AppendPair(k, 1 + 2 * k, completed, result)) return false;
+    }
+    State.NextTrace = ClampToInt32(pairs);
+    ++State.FrequencyCount;
+    return true;
+  }
+
+  // T/2 more pairs of the current record; within the first record they add
+  // traces.
+  bool ReadContinuationLine(CReadResult& result) {
+    const std::size_t pairs = TokenCount / 2;
+    if (State.FrequencyCount == 1) AppendTraces(pairs);
+    const std::size_t completed = State.FrequencyCount > 0 ? static_cast<std::size_t>(State.FrequencyCount - 1) : 0;
+    const auto nextTrace = static_cast<std::size_t>(State.NextTrace);
+    for (std::size_t k = 0; k < pairs; ++k) {
+      if (!AppendPair(nextTrace + k, 2 * k, completed, result)) return false;
+    }
+    State.NextTrace = ClampToInt32(nextTrace + pairs);
+    return true;
+  }
+
+  // Values[first] and Values[first + 1] as one sample of trace `trace`; a
+  // token that is not a number fails before the trace is looked up.
+  bool AppendPair(std::size_t trace, std::size_t first, std::size_t completed, CReadResult& result) {
+    if (BadIndex >= 0 && static_cast<std::size_t>(BadIndex) <= first + 1) {
+      return Fail(result, NotAFloatMessage(BadToken));
+    }
+    if (trace >= Network.Traces.size()) return Fail(result, ListIndexMessage(static_cast<long long>(trace)));
+    Append(Network.Traces[trace], CDataset{Values[first], Values[first + 1]}, completed);
+    return true;
+  }
+
+  void AppendTraces(std::size_t count) {
+    if (count == 0) return;
+    Network.Traces.reserve(Network.Traces.size() + count);
+    Network.Traces.resize(Network.Traces.size() + count);
+  }
+
+  template <class T>
+  void Append(std::vector<T>& list, const T& item, std::size_t completed) {
+    if (list.size() == list.capacity()) Grow(list, completed);
+    list.push_back(item);
+  }
+
+  // Room for the whole file at once, once the first records show how many
+  // bytes a record takes: a 60 MB file of 600-byte records holds about
+  // 100,000 records. Before that, and whenever the guess proves short, the
+  // list grows by at least an eighth.
+  template <class T>
+  void Grow(std::vector<T>& list, std::size_t completed) {
+    std::size_t wanted = 0;
+    if (completed >= 32 && RecordOffset > FirstRecordOffset) {
+      const double bytesPerRecord = static_cast<double>(RecordOffset - FirstRecordOffset) / static_cast<double>(completed);
+      const double remaining = static_cast<double>(Bytes.size() - RecordOffset) / bytesPerRecord;
+      wanted = completed + static_cast<std::size_t>(remaining * 1.02) + 2;
+    }
+    const std::size_t size = list.size();
+    const std::size_t minimum = size < 32 ? size * 2 + 1 : size + size / 8;
+    list.reserve(wanted > minimum ? wanted : minimum);
+  }
+
+  // Gives back what the guess of Grow left unused, when it is worth a copy.
+  void TrimCapacity() {
+    TrimList(Network.Frequencies);
+    for (CTrace& trace : Network.Traces) TrimList(trace);
+  }
+
+  template <class T>
+  static void TrimList(std::vector<T>& list) {
+    if (list.capacity() - list.size() > list.size() / 32 + 4) list.shrink_to_fit();
+  }
+
+  static int32_t ClampToInt32(std::size_t value) {
+    constexpr auto kMax = static_cast<std::size_t>(std::numeric_limits<int32_t>::max());
+    return static_cast<int32_t>(value < kMax ? value : kMax);
+  }
+
+  static bool Fail(CReadResult& result, std::string message) {
+    result = {ReadStatus::kDataError, std::move(message)};
+    return false;
+  }
+
+  std::string_view Bytes;
+  CTouchstone& Network;
+  CReaderState& State;
+  CReaderSink& Sink;
+
+  std::vector<double> Values;  // the numbers of the current line
+  std::size_t TokenCount = 0;
+  long long BadIndex = -1;     // first token that is not a number, or -1
+  std::string_view BadToken;
+
+  std::size_t FirstRecordOffset = 0;  // byte offset of the first frequency line
+  std::size_t RecordOffset = 0;       // byte offset of the latest frequency line
+};
+
+}  // namespace
+
+bool LookupOptionKeyword(std::string_view token, OptionKeyword& keyword) {
+  for (const COptionKeywordEntry& entry : kOptionKeywords) {
+    const std::string_view text = entry.UpperText;
+    if (text.size() != token.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < text.size() && same; ++i) {
+      const char c = token[i];
+      same = (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == text[i];
+    }
+    if (same) {
+      keyword = entry.Keyword;
+      return true;
+    }
+  }
+  return false;
+}
+
+void ApplyOptionKeywordToNetwork(CTouchstone& network, OptionKeyword keyword) {
+  const COptionKeywordEntry& entry = EntryOf(keyword);
+  if (entry.Field != nullptr) network.*entry.Field = entry.Code;
+}
+
+const char* OptionKeywordText(OptionKeyword keyword) { return EntryOf(keyword).Text; }
+
+void CReaderState::BeginLoad() {
+  LineCount = 0;
+  OptionLineNumber = 0;
+  FrequencyCount = 0;
+  InNoiseBlock = false;
+}
+
+CReadResult ReadTouchstone(std::string_view bytes, CTouchstone& network, CReaderState& state,
+                           CReaderSink& sink) {
+  return CLoad(bytes, network, state, sink).Run();
+}
+
+bool ParseFileNumber(std::string_view token, double& value) {
+  const char* end = token.data() + token.size();
+  double parsed;
+  if (ParseNumberPrefix(token.data(), end, parsed) != end || token.empty()) return false;
+  value = parsed;
+  return true;
+}
+
+double ParseLeadingNumber(std::string_view token) {
+  double value = 0.0;
+  if (ParseNumberPrefix(token.data(), token.data() + token.size(), value) == nullptr) return 0.0;
+  return value;
+}
+
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& reason) {
+  bytes.clear();
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  if (fstat(fileno(file), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) {
+      std::fclose(file);
+      reason = std::strerror(EISDIR);
+      return false;
+    }
+    if (S_ISREG(info.st_mode) && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+  }
+  char chunk[1 << 16];
+  std::size_t count;
+  while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, count);
+  const bool failed = std::ferror(file) != 0;
+  const int error = errno;
+  std::fclose(file);
+  if (failed) {
+    reason = std::strerror(error);
+    bytes.clear();
+    return false;
+  }
+  return true;
+}
