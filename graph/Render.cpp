@@ -1,2 +1,411 @@
-// Placeholder so quelvora_graph links while this file is being written.
 #include "graph/Render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "graph/AxisMapping.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Geometry of the window around the images (client pixels).
+
+constexpr double kXLabelOrigin = 271 - 10;  // ImageB's left edge, minus half a label
+constexpr double kYLabelOriginA = 280;      // top of a label on graph A's y = 0
+constexpr double kYLabelOriginB = 538;      // the same on graph B
+constexpr double kYLabelPerUnit = 0.482;    // label top moves up 0.482 pixel per plot unit
+constexpr int kXLabelCount = 11;
+constexpr int kYLabelsPerGraph = 6;
+
+// Grid divisions are constructor constants (5); anything else is kept sane.
+int32_t SaneDivisions(int32_t n) { return std::clamp(n, int32_t{1}, int32_t{500}); }
+
+// Hands out the labels of one axis in order; labels past the last are dropped
+// (a log axis of 6 or 12 decades would otherwise label one line too many).
+class CLabelWriter {
+ public:
+  CLabelWriter(CAxisLabel* labels, int count) : labels_(labels), count_(count) {}
+  void Add(std::string text, int32_t position) {
+    if (next_ >= count_) return;
+    labels_[next_++] = CAxisLabel{true, std::move(text), position};
+  }
+
+ private:
+  CAxisLabel* labels_;
+  int count_;
+  int next_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Grid lines.
+
+void VerticalLine(CCanvas& canvas, double x) {
+  const int32_t column = SaturateToInt(x);
+  canvas.MoveTo(column, 0);
+  canvas.LineTo(column, 500);
+}
+
+void HorizontalLine(CCanvas& canvas, double y) {
+  const int32_t row = SaturateToInt(y);
+  canvas.MoveTo(0, row);
+  canvas.LineTo(500, row);
+}
+
+// How an axis's grid is laid out: by decades, by decades of a collapsed
+// log axis (one line in the centre), or linearly. It follows the kind of the
+// axis mapping, so grid and traces always agree.
+enum class CGridKind { kDecades, kNegativeDecades, kCollapsedDecades, kLinear };
+
+CGridKind GridKind(bool log, double min, double max) {
+  const CAxisMapping m = CAxisMapping::Make(log, min, max);
+  switch (m.GetKind()) {
+    case CAxisMapping::Kind::kLog:
+      return CGridKind::kDecades;
+    case CAxisMapping::Kind::kNegativeLog:
+      return CGridKind::kNegativeDecades;
+    case CAxisMapping::Kind::kCollapsed:
+      return log ? CGridKind::kCollapsedDecades : CGridKind::kLinear;
+    case CAxisMapping::Kind::kLinear:
+      break;
+  }
+  return CGridKind::kLinear;
+}
+
+// Minor lines of a decade axis: 2 .. 9 times each decade (j = 1 falls on the
+// decade line), x = log10(j) * s + i * s, s = 500 / span. Mirrored from the
+// top when the values are negative (smallest magnitudes at the top).
+template <typename DrawLine>
+void MinorDecadeLines(int32_t decades, double span, bool mirrored, DrawLine draw) {
+  const double s = 500.0 / span;
+  for (int32_t i = 0; i <= decades; ++i)
+    for (int j = 1; j <= 9; ++j) {
+      const double at = std::log10(static_cast<double>(j)) * s + i * s;
+      draw(mirrored ? 500.0 - at : at);
+    }
+}
+
+// Minor lines of a linear axis: every 500 / (div * sub), skipping the major
+// lines; with 5 x 5 every 20 units, skipping multiples of 100.
+template <typename DrawLine>
+void MinorLinearLines(int32_t divisions, int32_t subdivisions, DrawLine draw) {
+  const int32_t d = SaneDivisions(divisions), sub = SaneDivisions(subdivisions);
+  for (int32_t k = 0; k < d; ++k)
+    for (int32_t i = 1; i < sub; ++i) draw(i * (500 / (d * sub)) + (500 / d) * k);
+}
+
+// Decade lines with "1E<e>" labels, or "-1E<e>" on a negative axis where e
+// falls going up: -1000 .. -1 reads -1E3, -1E2, -1E1, -1E0 from the bottom.
+// Every step-th line is labelled, step = ceil(decades / labelDivisor):
+// 12 decades on X (11 labels) label every second line.
+template <typename DrawLine, typename PlaceLabel>
+void MajorDecadeLines(CGridKind kind, double min, int32_t decades, double span,
+                      int32_t labelDivisor, DrawLine draw, PlaceLabel place) {
+  const bool negative = min < 0;
+  const std::string prefix = negative ? "-1E" : "1E";
+  int32_t e = static_cast<int32_t>(std::lround(std::log10(std::fabs(min))));
+  const int32_t eStep = negative ? -1 : 1;
+  if (kind == CGridKind::kCollapsedDecades) {  // one value: its line in the centre
+    draw(250.0);
+    place(prefix + std::to_string(e), 250.0);
+    return;
+  }
+  const double s = 500.0 / span;
+  const int32_t step = std::max(1, (decades + labelDivisor - 1) / labelDivisor);
+  for (int32_t i = 0; i <= decades; ++i) {
+    const double at = i * s;
+    draw(at);
+    if (i % step == 0) place(prefix + std::to_string(e), at);
+    e += eStep;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Steps 2 to 7: grid and labels.
+
+// Vertical lines are drawn on graph A, then on graph B.
+auto OnBothImages(CCanvas& imageA, CCanvas& imageB) {
+  return [&imageA, &imageB](double x) {
+    VerticalLine(imageA, x);
+    VerticalLine(imageB, x);
+  };
+}
+
+void DrawXMinorGrid(const CGraphConf& a, CCanvas& imageA, CCanvas& imageB) {
+  const CGridKind kind = GridKind(a.XLog, a.Xmin, a.Xmax);
+  const auto both = OnBothImages(imageA, imageB);
+  imageA.SetPen(kSilver);
+  imageB.SetPen(kSilver);
+  if (kind == CGridKind::kDecades || kind == CGridKind::kNegativeDecades)
+    MinorDecadeLines(a.XDecades(), a.XDecadeSpan(), kind == CGridKind::kNegativeDecades, both);
+  else if (kind == CGridKind::kLinear)
+    MinorLinearLines(a.XDivisions, a.XSubdivisions, both);
+}
+
+void DrawXMajorGrid(const CGraphConf& a, const CNumberLocale& locale, CCanvas& imageA,
+                    CCanvas& imageB, CGraphLabels& labels) {
+  const CGridKind kind = GridKind(a.XLog, a.Xmin, a.Xmax);
+  const auto both = OnBothImages(imageA, imageB);
+  imageA.SetPen(kGray);
+  imageB.SetPen(kGray);
+  CLabelWriter writer(labels.X, kXLabelCount);
+  auto place = [&](std::string text, double x) {
+    writer.Add(std::move(text), SaturateToInt(kXLabelOrigin + x));
+  };
+  if (kind != CGridKind::kLinear) {
+    MajorDecadeLines(kind, a.Xmin, a.XDecades(), a.XDecadeSpan(), kXLabelCount, both, place);
+    return;
+  }
+  const int32_t d = SaneDivisions(a.XDivisions);
+  const int32_t step = (d + kXLabelCount - 1) / kXLabelCount;
+  for (int32_t i = 0; i <= d; ++i) {
+    const int32_t x = (500 / d) * i;
+    both(x);
+    if (i % step == 0)
+      place(FormatXAxisLabel(a.Xmin + i * (a.Xmax - a.Xmin) / d, locale), x);
+  }
+}
+
+void DrawYMinorGrid(const CGraphConf& g, CCanvas& image) {
+  const CGridKind kind = GridKind(g.YLog, g.Ymin, g.Ymax);
+  auto line = [&](double y) { HorizontalLine(image, y); };
+  image.SetPen(kSilver);
+  if (kind == CGridKind::kDecades || kind == CGridKind::kNegativeDecades)
+    MinorDecadeLines(g.YDecades(), g.YDecadeSpan(), !(g.DataYmin > 0), line);
+  else if (kind == CGridKind::kLinear)
+    MinorLinearLines(g.YDivisions, g.YSubdivisions, line);
+}
+
+void DrawYMajorGrid(const CGraphConf& g, const CNumberLocale& locale, CCanvas& image,
+                    double labelOrigin, CAxisLabel* yLabels) {
+  const CGridKind kind = GridKind(g.YLog, g.Ymin, g.Ymax);
+  auto line = [&](double y) { HorizontalLine(image, y); };
+  CLabelWriter writer(yLabels, kYLabelsPerGraph);
+  auto place = [&](std::string text, double y) {
+    writer.Add(std::move(text), SaturateToInt(labelOrigin - kYLabelPerUnit * y));
+  };
+  image.SetPen(kGray);
+  if (kind != CGridKind::kLinear) {
+    MajorDecadeLines(kind, g.Ymin, g.YDecades(), g.YDecadeSpan(), kYLabelsPerGraph, line, place);
+    return;
+  }
+  const int32_t d = SaneDivisions(g.YDivisions);
+  for (int32_t i = 0; i <= d; ++i) {
+    const int32_t y = (500 / d) * i;
+    line(y);
+    place(FormatAxisLabel(g.Ymin + i * (g.Ymax - g.Ymin) / d, locale), y);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Step 8: traces.
+//
+// Plot points are whole numbers kept as doubles (the truncated mapping, not
+// limited to int). A segment is clipped to a box of +-2^30 in double
+// precision before it becomes integers, so a value far outside a linear axis
+// still draws its visible part along the true line.
+
+constexpr double kClipBox = kFarPlot;
+
+struct CPoint {
+  double X, Y;
+};
+
+bool Inside(const CPoint& p) {
+  return p.X >= -kClipBox && p.X <= kClipBox && p.Y >= -kClipBox && p.Y <= kClipBox;
+}
+
+// Liang-Barsky: trims p..q to the box; false when nothing of it is inside.
+bool ClipToBox(CPoint& p, CPoint& q) {
+  if (Inside(p) && Inside(q)) return true;
+  const double dx = q.X - p.X, dy = q.Y - p.Y;
+  double t0 = 0.0, t1 = 1.0;
+  // Keeps the part where denominator * t <= numerator.
+  auto edge = [&](double denominator, double numerator) {
+    if (denominator == 0) return numerator >= 0;
+    const double t = numerator / denominator;
+    if (denominator < 0) {
+      if (t > t1) return false;
+      t0 = std::max(t0, t);
+    } else {
+      if (t < t0) return false;
+      t1 = std::min(t1, t);
+    }
+    return true;
+  };
+  if (!edge(-dx, p.X + kClipBox) || !edge(dx, kClipBox - p.X) || !edge(-dy, p.Y + kClipBox) ||
+      !edge(dy, kClipBox - p.Y))
+    return false;
+  const CPoint start = p;
+  if (t0 > 0) p = CPoint{start.X + t0 * dx, start.Y + t0 * dy};
+  if (t1 < 1) q = CPoint{start.X + t1 * dx, start.Y + t1 * dy};
+  return true;
+}
+
+int32_t BoxToInt(double v) {
+  return static_cast<int32_t>(std::clamp(std::nearbyint(v), -kClipBox, kClipBox));
+}
+
+void DrawSegment(CCanvas& canvas, CPoint p, CPoint q) {
+  if (!ClipToBox(p, q)) return;
+  canvas.MoveTo(BoxToInt(p.X), BoxToInt(p.Y));
+  canvas.LineTo(BoxToInt(q.X), BoxToInt(q.Y));
+}
+
+// The shared X coordinate of every frequency point (from graph A), NaN where
+// the frequency is not finite: the line breaks there.
+std::vector<double> PlotColumns(const CTouchstone& network, const CGraphConf& a) {
+  const CAxisMapping x = CAxisMapping::Make(a.XLog, a.Xmin, a.Xmax);
+  std::vector<double> columns;
+  columns.reserve(network.Frequencies.size());
+  for (const CFrequency& f : network.Frequencies)
+    columns.push_back(std::isfinite(f.Frequency) ? x.Whole(f.Frequency) : std::nan(""));
+  return columns;
+}
+
+// Calls draw(trace) for every marked trace that exists, in grid order.
+template <typename DrawTrace>
+void ForEachMarkedTrace(const CTouchstone& network, CMarks marks, DrawTrace draw) {
+  const std::size_t count = std::min(marks.size(), network.Traces.size());
+  for (std::size_t t = 0; t < count; ++t)
+    if (marks[t] != 0) draw(network.Traces[t]);
+}
+
+// One LineTo per segment: the reference drawing. A point that is not finite
+// (frequency or value) breaks the line; the next finite point starts anew
+// and is drawn even when alone.
+void DrawTracePlain(const std::vector<double>& columns, const CTrace& trace,
+                    const CAxisMapping& mapA, const CAxisMapping& mapB, CCanvas& imageA,
+                    CCanvas& imageB) {
+  const std::size_t count = std::min(trace.size(), columns.size());
+  CPoint previousA{}, previousB{};
+  bool haveA = false, haveB = false;
+  auto step = [](CCanvas& canvas, double x, double v, const CAxisMapping& map,
+                 CPoint& previous, bool& have) {
+    if (std::isnan(x) || !std::isfinite(v)) {
+      have = false;
+      return;
+    }
+    const CPoint p{x, map.Whole(v)};
+    DrawSegment(canvas, have ? previous : p, p);
+    previous = p;
+    have = true;
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    step(imageA, columns[i], trace[i].ValueA, mapA, previousA, haveA);
+    step(imageB, columns[i], trace[i].ValueB, mapB, previousB, haveB);
+  }
+}
+
+// One column's run of consecutive points with the same plot x.
+struct CColumnRun {
+  double X = 0;
+  double First = 0, Lowest = 0, Highest = 0, Last = 0;
+  bool LowestFirst = true;  // the lowest point came before the highest
+};
+
+void DrawColumnRun(CCanvas& canvas, const CColumnRun& run) {
+  const double a = run.LowestFirst ? run.Lowest : run.Highest;
+  const double b = run.LowestFirst ? run.Highest : run.Lowest;
+  DrawSegment(canvas, {run.X, run.First}, {run.X, a});
+  DrawSegment(canvas, {run.X, a}, {run.X, b});
+  DrawSegment(canvas, {run.X, b}, {run.X, run.Last});
+}
+
+// The fast drawing of one trace on one image. The segments between points of
+// one plot column are vertical and connected, so together they cover exactly
+// the rows from the lowest to the highest point: drawing first -> lowest ->
+// highest -> last (in the order they occurred) gives the same pixels. The
+// segment from one column's last point to the next column's first point is
+// drawn as the plain drawing draws it.
+template <double CDataset::*Value>
+void DrawTraceFast(const std::vector<double>& columns, const CTrace& trace,
+                   const CAxisMapping& map, CCanvas& canvas) {
+  const std::size_t count = std::min(trace.size(), columns.size());
+  CColumnRun run;
+  bool open = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double x = columns[i];
+    const double v = trace[i].*Value;
+    if (std::isnan(x) || !std::isfinite(v)) {  // the line breaks here
+      if (open) DrawColumnRun(canvas, run);
+      open = false;
+      continue;
+    }
+    const double y = map.Whole(v);
+    if (open && x == run.X) {
+      if (y < run.Lowest) {
+        run.Lowest = y;
+        run.LowestFirst = false;
+      } else if (y > run.Highest) {
+        run.Highest = y;
+        run.LowestFirst = true;
+      }
+      run.Last = y;
+      continue;
+    }
+    const CPoint p{x, y};
+    if (open) {
+      DrawColumnRun(canvas, run);
+      DrawSegment(canvas, {run.X, run.Last}, p);
+    } else {
+      DrawSegment(canvas, p, p);
+    }
+    run = CColumnRun{x, y, y, y, y, true};
+    open = true;
+  }
+  if (open) DrawColumnRun(canvas, run);
+}
+
+// ---------------------------------------------------------------------------
+
+enum class CTraceDrawing { kFast, kPlain };
+
+CGraphLabels Draw(CTraceDrawing how, const CTouchstone& network, CMarks marks,
+                  const CGraphConf& a, const CGraphConf& b, const CNumberLocale& locale,
+                  CCanvas& imageA, CCanvas& imageB) {
+  // 1. Mapping and blank images; every label starts unplaced (out of view).
+  imageA.SetMapping(a.PlotWidth, a.PlotHeight);
+  imageB.SetMapping(b.PlotWidth, b.PlotHeight);
+  imageA.FillWhite();
+  imageB.FillWhite();
+  CGraphLabels labels;
+
+  // 2-7. Grid and labels: minor lines first, then major lines over them.
+  DrawXMinorGrid(a, imageA, imageB);
+  DrawYMinorGrid(a, imageA);
+  DrawYMinorGrid(b, imageB);
+  DrawXMajorGrid(a, locale, imageA, imageB, labels);
+  DrawYMajorGrid(a, locale, imageA, kYLabelOriginA, labels.Y);
+  DrawYMajorGrid(b, locale, imageB, kYLabelOriginB, labels.Y + kYLabelsPerGraph);
+
+  // 8. Traces in grid order, X from graph A on both images.
+  const std::vector<double> columns = PlotColumns(network, a);
+  const CAxisMapping mapA = CAxisMapping::Make(a.YLog, a.Ymin, a.Ymax);
+  const CAxisMapping mapB = CAxisMapping::Make(b.YLog, b.Ymin, b.Ymax);
+  ForEachMarkedTrace(network, marks, [&](const CTrace& trace) {
+    imageA.SetPen(kBlue);
+    imageB.SetPen(kBlue);
+    if (how == CTraceDrawing::kPlain) {
+      DrawTracePlain(columns, trace, mapA, mapB, imageA, imageB);
+    } else {
+      DrawTraceFast<&CDataset::ValueA>(columns, trace, mapA, imageA);
+      DrawTraceFast<&CDataset::ValueB>(columns, trace, mapB, imageB);
+    }
+  });
+  return labels;
+}
+
+}  // namespace
+
+CGraphLabels DrawGraphs(const CTouchstone& network, CMarks marks, const CGraphConf& a,
+                        const CGraphConf& b, const CNumberLocale& locale, CCanvas& imageA,
+                        CCanvas& imageB) {
+  return Draw(CTraceDrawing::kFast, network, marks, a, b, locale, imageA, imageB);
+}
+
+CGraphLabels DrawGraphsPlain(const CTouchstone& network, CMarks marks, const CGraphConf& a,
+                             const CGraphConf& b, const CNumberLocale& locale, CCanvas& imageA,
+                             CCanvas& imageB) {
+  return Draw(CTraceDrawing::kPlain, network, marks, a, b, locale, imageA, imageB);
+}
