@@ -115,7 +115,12 @@ class CAxisMapping {
   }
 
   // Whole plot coordinate, as a double: the truncated Exact, unbounded by int.
-  double Whole(double v) const { return std::trunc(Exact(v)); }
+  double Whole(double v) const {
+    const double r = Exact(v);
+    // Below 2^52 through int64 (what std::trunc does, without a library
+    // call); larger doubles are whole already. NaN stays NaN.
+    return std::fabs(r) < 4503599627370496.0 ? static_cast<double>(static_cast<int64_t>(r)) : r;
+  }
 
  private:
   static double Clamp(double r) {

@@ -78,7 +78,7 @@ void RoundToDigits(CDecimal& d, int keep) {
     if (i >= 0) {
       ++d.Digits[static_cast<std::size_t>(i)];
     } else {  // all nines, or keep == 0 with a first digit >= 5
-      d.Digits.insert(d.Digits.begin(), '1');
+      d.Digits.assign(1, '1');  // 999 -> 1000: one digit, one decade up
       ++d.Exponent;
     }
   }
@@ -134,13 +134,16 @@ std::string FormatScientific(CDecimal d, const CPicture& pic, const CNumberLocal
   RoundToDigits(d, 1 + pic.MaxDecimals);
   std::string out;
   if (d.Digits.empty()) {  // zero: 0E+0
-    d.Digits = "0";
+    d.Digits.assign(1, '0');
     d.Exponent = 0;
   } else if (d.Negative) {
     out += '-';
   }
   out += d.Digits[0];
-  if (d.Digits.size() > 1) out += locale.Decimal + d.Digits.substr(1);
+  if (d.Digits.size() > 1) {
+    out += locale.Decimal;
+    out.append(d.Digits, 1);
+  }
   out += 'E';
   if (d.Exponent < 0) {
     out += '-';
@@ -162,11 +165,15 @@ std::string FormatFixed(CDecimal d, const CPicture& pic, const CNumberLocale& lo
     if (d.Digits.size() > n) fraction = d.Digits.substr(n);
   } else {
     integer = pic.ForceInteger ? "0" : "";
-    fraction = std::string(static_cast<std::size_t>(-d.Exponent - 1), '0') + d.Digits;
+    fraction.assign(static_cast<std::size_t>(-d.Exponent - 1), '0');
+    fraction += d.Digits;
   }
   std::string out = d.Negative ? "-" : "";
   out += pic.Grouped ? GroupThousands(integer, locale.Thousands) : integer;
-  if (!fraction.empty()) out += locale.Decimal + fraction;
+  if (!fraction.empty()) {
+    out += locale.Decimal;
+    out += fraction;
+  }
   return out;
 }
 

@@ -95,9 +95,12 @@ void DrawPixelLine(uint32_t* pixels, int64_t width, int64_t height, uint32_t pen
   // Minor offset q and remainder rem of (2 i minor + major) / (2 major) at i = first;
   // the product may exceed 64 bits for far end points.
   const int64_t twoMajor = 2 * std::max<int64_t>(major, 1);
-  const __int128 numerator = static_cast<__int128>(2) * first * minor + major;
-  int64_t q = static_cast<int64_t>(numerator / twoMajor);
-  int64_t rem = static_cast<int64_t>(numerator % twoMajor);
+  int64_t q = 0, rem = major;  // at i = 0
+  if (first > 0) {
+    const __int128 numerator = static_cast<__int128>(2) * first * minor + major;
+    q = static_cast<int64_t>(numerator / twoMajor);
+    rem = static_cast<int64_t>(numerator % twoMajor);
+  }
   const int64_t step = 2 * minor;
 
   for (int64_t i = first; i <= last; ++i) {

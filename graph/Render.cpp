@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "graph/AxisMapping.h"
 
@@ -297,64 +302,197 @@ void DrawTracePlain(const std::vector<double>& columns, const CTrace& trace,
   }
 }
 
-// One column's run of consecutive points with the same plot x.
-struct CColumnRun {
-  double X = 0;
-  double First = 0, Lowest = 0, Highest = 0, Last = 0;
-  bool LowestFirst = true;  // the lowest point came before the highest
-};
+// The fast drawing of a trace on one image, fed point by point. The segments
+// between consecutive points of one plot column are vertical and connected,
+// so together they cover exactly the rows from the lowest to the highest
+// point: drawing first -> lowest -> highest -> last (in the order they
+// occurred) gives the pixels of drawing every segment. The segment from one
+// column's last point to the next column's first point is drawn as the plain
+// drawing draws it.
+class CColumnPen {
+ public:
+  explicit CColumnPen(CCanvas& canvas) : canvas_(canvas) {}
+  ~CColumnPen() { Break(); }
 
-void DrawColumnRun(CCanvas& canvas, const CColumnRun& run) {
-  const double a = run.LowestFirst ? run.Lowest : run.Highest;
-  const double b = run.LowestFirst ? run.Highest : run.Lowest;
-  DrawSegment(canvas, {run.X, run.First}, {run.X, a});
-  DrawSegment(canvas, {run.X, a}, {run.X, b});
-  DrawSegment(canvas, {run.X, b}, {run.X, run.Last});
-}
-
-// The fast drawing of one trace on one image. The segments between points of
-// one plot column are vertical and connected, so together they cover exactly
-// the rows from the lowest to the highest point: drawing first -> lowest ->
-// highest -> last (in the order they occurred) gives the same pixels. The
-// segment from one column's last point to the next column's first point is
-// drawn as the plain drawing draws it.
-template <double CDataset::*Value>
-void DrawTraceFast(const std::vector<double>& columns, const CTrace& trace,
-                   const CAxisMapping& map, CCanvas& canvas) {
-  const std::size_t count = std::min(trace.size(), columns.size());
-  CColumnRun run;
-  bool open = false;
-  for (std::size_t i = 0; i < count; ++i) {
-    const double x = columns[i];
-    const double v = trace[i].*Value;
-    if (std::isnan(x) || !std::isfinite(v)) {  // the line breaks here
-      if (open) DrawColumnRun(canvas, run);
-      open = false;
-      continue;
-    }
-    const double y = map.Whole(v);
-    if (open && x == run.X) {
-      if (y < run.Lowest) {
-        run.Lowest = y;
-        run.LowestFirst = false;
-      } else if (y > run.Highest) {
-        run.Highest = y;
-        run.LowestFirst = true;
+  void Add(double x, double y) {
+    if (open_ && x == x_) {
+      if (y < lowest_) {
+        lowest_ = y;
+        lowestFirst_ = false;
+      } else if (y > highest_) {
+        highest_ = y;
+        lowestFirst_ = true;
       }
-      run.Last = y;
-      continue;
+      last_ = y;
+      return;
     }
     const CPoint p{x, y};
-    if (open) {
-      DrawColumnRun(canvas, run);
-      DrawSegment(canvas, {run.X, run.Last}, p);
+    if (open_) {
+      DrawColumn();
+      DrawSegment(canvas_, {x_, last_}, p);
     } else {
-      DrawSegment(canvas, p, p);
+      DrawSegment(canvas_, p, p);  // a new start is drawn even when alone
     }
-    run = CColumnRun{x, y, y, y, y, true};
-    open = true;
+    x_ = x;
+    first_ = lowest_ = highest_ = last_ = y;
+    lowestFirst_ = true;
+    open_ = true;
   }
-  if (open) DrawColumnRun(canvas, run);
+
+  // A point that is not finite: the line breaks.
+  void Break() {
+    if (open_) DrawColumn();
+    open_ = false;
+  }
+
+ private:
+  void DrawColumn() {
+    const double a = lowestFirst_ ? lowest_ : highest_;
+    const double b = lowestFirst_ ? highest_ : lowest_;
+    DrawSegment(canvas_, {x_, first_}, {x_, a});
+    DrawSegment(canvas_, {x_, a}, {x_, b});
+    DrawSegment(canvas_, {x_, b}, {x_, last_});
+  }
+
+  CCanvas& canvas_;
+  bool open_ = false;
+  double x_ = 0, first_ = 0, lowest_ = 0, highest_ = 0, last_ = 0;
+  bool lowestFirst_ = true;  // the lowest point came before the highest
+};
+
+// Consecutive frequency points with the same plot x; X is NaN for a stretch
+// of frequencies that are not finite.
+struct CColumnSpan {
+  std::size_t Begin, End;
+  double X;
+};
+
+std::vector<CColumnSpan> ColumnSpans(const std::vector<double>& columns) {
+  std::vector<CColumnSpan> spans;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const double x = columns[i];
+    const bool same = !spans.empty() &&
+                      (x == spans.back().X || (std::isnan(x) && std::isnan(spans.back().X)));
+    if (same)
+      spans.back().End = i + 1;
+    else
+      spans.push_back({i, i + 1, x});
+  }
+  return spans;
+}
+
+// Smallest and largest ValueA and ValueB of samples begin .. end - 1 in one
+// pass without branches, and whether every one of them is finite.
+struct CColumnScan {
+  double LowA, HighA, LowB, HighB;
+  bool Finite;
+};
+
+#if defined(__SSE2__)
+// A sample's two values sit side by side, so one SSE2 register holds both and
+// the four extremes take two instructions per sample.
+CColumnScan ScanColumn(const CTrace& trace, std::size_t begin, std::size_t end) {
+  const double* p = &trace[begin].ValueA;
+  __m128d low = _mm_loadu_pd(p), high = low;
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+  const __m128d largest = _mm_set1_pd(std::numeric_limits<double>::max());
+  __m128d finite = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+  for (std::size_t i = 0, n = end - begin; i < n; ++i) {
+    const __m128d v = _mm_loadu_pd(p + 2 * i);
+    low = _mm_min_pd(v, low);
+    high = _mm_max_pd(v, high);
+    finite = _mm_and_pd(finite, _mm_cmple_pd(_mm_and_pd(v, magnitude), largest));  // NaN, inf: 0
+  }
+  alignas(16) double l[2], h[2];
+  _mm_store_pd(l, low);
+  _mm_store_pd(h, high);
+  return CColumnScan{l[0], h[0], l[1], h[1], _mm_movemask_pd(finite) == 3};
+}
+#else
+CColumnScan ScanColumn(const CTrace& trace, std::size_t begin, std::size_t end) {
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  CColumnScan s{trace[begin].ValueA, trace[begin].ValueA, trace[begin].ValueB,
+                trace[begin].ValueB, true};
+  bool finite = true;
+  for (std::size_t i = begin; i < end; ++i) {
+    const double a = trace[i].ValueA, b = trace[i].ValueB;
+    s.LowA = a < s.LowA ? a : s.LowA;
+    s.HighA = a > s.HighA ? a : s.HighA;
+    s.LowB = b < s.LowB ? b : s.LowB;
+    s.HighB = b > s.HighB ? b : s.HighB;
+    finite &= (std::fabs(a) <= kLargest) & (std::fabs(b) <= kLargest);  // false for NaN, inf
+  }
+  s.Finite = finite;
+  return s;
+}
+#endif
+
+// Feeds the points begin .. end - 1 of one column to the pen. On a monotonic
+// mapping (linear, collapsed) the lowest and highest plot y come from the
+// smallest and largest values, so only the first, smallest, largest and last
+// values are mapped and fed, the two extremes in the order they occur.
+template <double CDataset::*Value>
+void FeedExtremes(CColumnPen& pen, const CAxisMapping& map, const CTrace& trace,
+                  std::size_t begin, std::size_t end, double x, double low, double high) {
+  bool lowFirst = true;
+  for (std::size_t i = begin; i < end && low != high; ++i) {
+    const double v = trace[i].*Value;
+    if (v == low || v == high) {
+      lowFirst = v == low;
+      break;
+    }
+  }
+  pen.Add(x, map.Whole(trace[begin].*Value));
+  pen.Add(x, map.Whole(lowFirst ? low : high));
+  pen.Add(x, map.Whole(lowFirst ? high : low));
+  pen.Add(x, map.Whole(trace[end - 1].*Value));
+}
+
+// A column holding a value that is not finite, or on a log mapping: every
+// point is mapped and fed.
+template <double CDataset::*Value>
+void FeedEveryPoint(CColumnPen& pen, const CAxisMapping& map, const CTrace& trace,
+                    std::size_t begin, std::size_t end, double x) {
+  for (std::size_t i = begin; i < end; ++i) {
+    const double v = trace[i].*Value;
+    if (std::isfinite(v))
+      pen.Add(x, map.Whole(v));
+    else
+      pen.Break();
+  }
+}
+
+bool IsMonotonic(const CAxisMapping& map) {
+  return map.GetKind() == CAxisMapping::Kind::kLinear ||
+         map.GetKind() == CAxisMapping::Kind::kCollapsed;
+}
+
+void DrawTraceFast(const std::vector<CColumnSpan>& spans, const CTrace& trace,
+                   const CAxisMapping& mapA, const CAxisMapping& mapB, CCanvas& imageA,
+                   CCanvas& imageB) {
+  CColumnPen penA(imageA), penB(imageB);
+  const bool monotonicA = IsMonotonic(mapA), monotonicB = IsMonotonic(mapB);
+  for (const CColumnSpan& span : spans) {
+    const std::size_t begin = span.Begin, end = std::min(span.End, trace.size());
+    if (begin >= end) break;
+    const double x = span.X;
+    if (std::isnan(x)) {
+      penA.Break();
+      penB.Break();
+      continue;
+    }
+    const CColumnScan scan = monotonicA || monotonicB
+                                 ? ScanColumn(trace, begin, end)
+                                 : CColumnScan{0, 0, 0, 0, false};
+    if (monotonicA && scan.Finite)
+      FeedExtremes<&CDataset::ValueA>(penA, mapA, trace, begin, end, x, scan.LowA, scan.HighA);
+    else
+      FeedEveryPoint<&CDataset::ValueA>(penA, mapA, trace, begin, end, x);
+    if (monotonicB && scan.Finite)
+      FeedExtremes<&CDataset::ValueB>(penB, mapB, trace, begin, end, x, scan.LowB, scan.HighB);
+    else
+      FeedEveryPoint<&CDataset::ValueB>(penB, mapB, trace, begin, end, x);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -381,6 +519,8 @@ CGraphLabels Draw(CTraceDrawing how, const CTouchstone& network, CMarks marks,
 
   // 8. Traces in grid order, X from graph A on both images.
   const std::vector<double> columns = PlotColumns(network, a);
+  const std::vector<CColumnSpan> spans =
+      how == CTraceDrawing::kFast ? ColumnSpans(columns) : std::vector<CColumnSpan>{};
   const CAxisMapping mapA = CAxisMapping::Make(a.YLog, a.Ymin, a.Ymax);
   const CAxisMapping mapB = CAxisMapping::Make(b.YLog, b.Ymin, b.Ymax);
   ForEachMarkedTrace(network, marks, [&](const CTrace& trace) {
@@ -389,8 +529,7 @@ CGraphLabels Draw(CTraceDrawing how, const CTouchstone& network, CMarks marks,
     if (how == CTraceDrawing::kPlain) {
       DrawTracePlain(columns, trace, mapA, mapB, imageA, imageB);
     } else {
-      DrawTraceFast<&CDataset::ValueA>(columns, trace, mapA, imageA);
-      DrawTraceFast<&CDataset::ValueB>(columns, trace, mapB, imageB);
+      DrawTraceFast(spans, trace, mapA, mapB, imageA, imageB);
     }
   });
   return labels;
