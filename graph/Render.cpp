@@ -305,10 +305,12 @@ void DrawTracePlain(const std::vector<double>& columns, const CTrace& trace,
 // The fast drawing of a trace on one image, fed point by point. The segments
 // between consecutive points of one plot column are vertical and connected,
 // so together they cover exactly the rows from the lowest to the highest
-// point: drawing first -> lowest -> highest -> last (in the order they
-// occurred) gives the pixels of drawing every segment. The segment from one
-// column's last point to the next column's first point is drawn as the plain
-// drawing draws it.
+// point. A column keeps its first, lowest, highest and last point; the path
+// first -> lowest -> highest -> last (extremes in the order they occurred)
+// has the pixels of drawing every segment, and since first and last lie
+// between the extremes its first and last legs add none: one vertical line
+// between the extremes is drawn. The segment from one column's last point to
+// the next column's first point is drawn as the plain drawing draws it.
 class CColumnPen {
  public:
   explicit CColumnPen(CCanvas& canvas) : canvas_(canvas) {}
@@ -349,9 +351,7 @@ class CColumnPen {
   void DrawColumn() {
     const double a = lowestFirst_ ? lowest_ : highest_;
     const double b = lowestFirst_ ? highest_ : lowest_;
-    DrawSegment(canvas_, {x_, first_}, {x_, a});
     DrawSegment(canvas_, {x_, a}, {x_, b});
-    DrawSegment(canvas_, {x_, b}, {x_, last_});
   }
 
   CCanvas& canvas_;
@@ -390,22 +390,34 @@ struct CColumnScan {
 
 #if defined(__SSE2__)
 // A sample's two values sit side by side, so one SSE2 register holds both and
-// the four extremes take two instructions per sample.
+// the four extremes take two instructions per sample; two samples per step
+// with separate extremes keep the min/max latency chains apart.
 CColumnScan ScanColumn(const CTrace& trace, std::size_t begin, std::size_t end) {
   const double* p = &trace[begin].ValueA;
-  __m128d low = _mm_loadu_pd(p), high = low;
+  const std::size_t n = end - begin;
+  __m128d low0 = _mm_loadu_pd(p), high0 = low0, low1 = low0, high1 = low0;
   const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
   const __m128d largest = _mm_set1_pd(std::numeric_limits<double>::max());
   __m128d finite = _mm_castsi128_pd(_mm_set1_epi64x(-1));
-  for (std::size_t i = 0, n = end - begin; i < n; ++i) {
+  auto isFinite = [&](__m128d v) { return _mm_cmple_pd(_mm_and_pd(v, magnitude), largest); };
+  std::size_t i = 0;
+  for (; i + 1 < n; i += 2) {
+    const __m128d v0 = _mm_loadu_pd(p + 2 * i), v1 = _mm_loadu_pd(p + 2 * i + 2);
+    low0 = _mm_min_pd(v0, low0);
+    high0 = _mm_max_pd(v0, high0);
+    low1 = _mm_min_pd(v1, low1);
+    high1 = _mm_max_pd(v1, high1);
+    finite = _mm_and_pd(finite, _mm_and_pd(isFinite(v0), isFinite(v1)));  // NaN, inf: 0
+  }
+  if (i < n) {
     const __m128d v = _mm_loadu_pd(p + 2 * i);
-    low = _mm_min_pd(v, low);
-    high = _mm_max_pd(v, high);
-    finite = _mm_and_pd(finite, _mm_cmple_pd(_mm_and_pd(v, magnitude), largest));  // NaN, inf: 0
+    low0 = _mm_min_pd(v, low0);
+    high0 = _mm_max_pd(v, high0);
+    finite = _mm_and_pd(finite, isFinite(v));
   }
   alignas(16) double l[2], h[2];
-  _mm_store_pd(l, low);
-  _mm_store_pd(h, high);
+  _mm_store_pd(l, _mm_min_pd(low0, low1));
+  _mm_store_pd(h, _mm_max_pd(high0, high1));
   return CColumnScan{l[0], h[0], l[1], h[1], _mm_movemask_pd(finite) == 3};
 }
 #else
