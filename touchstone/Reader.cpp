@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -84,12 +85,13 @@ bool IsUnderflow(const char* p, const char* end) {
   return integerDigits - 1 - firstNonZero + exponent < 0;
 }
 
-// Converts the longest number at the front of [p, end): optional sign,
+// The general conversion of ParseNumberPrefix below. Converts the longest
+// number at the front of [p, end): optional sign,
 // digits with an optional '.', optional exponent. Returns the end of the
 // number, or nullptr when there is none or it overflows the double range.
 // An underflow gives 0 with the number's sign. The first-character check
 // keeps from_chars from taking "inf", "nan" or a second sign.
-inline const char* ParseNumberPrefix(const char* p, const char* end, double& value) {
+const char* ParseNumberPrefixSlow(const char* p, const char* end, double& value) {
   const char* first = p;
   if (first != end && *first == '+') ++first;
   const char* digits = first;
@@ -104,11 +106,67 @@ inline const char* ParseNumberPrefix(const char* p, const char* end, double& val
   return nullptr;
 }
 
+// Converts the longest number at the front of [p, end) like the general
+// conversion above, but first tries the exact fast path for the numbers that
+// files are made of: at most 19 digits whose value m is at most 2^53, and a
+// power of ten 10^k with |k| <= 22. Both m and 10^k are exact doubles then,
+// so the one multiplication or division m * 10^k rounds once, correctly
+// (Clinger, "How to read floating point numbers accurately", 1990):
+//   "-123.456789012345" -> -123456789012345 / 10^12
+//   "9.87654321e-01"    -> 987654321 / 10^9
+// Everything else (more digits, large exponents, malformed text) goes to
+// the general conversion.
+inline const char* ParseNumberPrefix(const char* p, const char* end, double& value) {
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* q = p;
+  bool negative = false;
+  if (q != end && (*q == '-' || *q == '+')) negative = *q++ == '-';
+  uint64_t mantissa = 0;
+  int digits = 0;
+  for (; q != end && IsDigit(*q); ++q, ++digits) mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
+  int exponent = 0;
+  if (q != end && *q == '.') {
+    for (++q; q != end && IsDigit(*q); ++q, ++digits, --exponent) {
+      mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
+    }
+  }
+  if (digits == 0 || digits > 19) return ParseNumberPrefixSlow(p, end, value);
+  if (q != end && (*q == 'e' || *q == 'E')) {
+    const char* e = q + 1;
+    bool negativeExponent = false;
+    if (e != end && (*e == '-' || *e == '+')) negativeExponent = *e++ == '-';
+    if (e != end && IsDigit(*e)) {
+      int written = 0;
+      int exponentDigits = 0;
+      for (; e != end && IsDigit(*e); ++e, ++exponentDigits) written = written * 10 + (*e - '0');
+      if (exponentDigits > 4) return ParseNumberPrefixSlow(p, end, value);
+      exponent += negativeExponent ? -written : written;
+      q = e;
+    }  // else "1e" or "1e+": the number ends before the 'e'
+  }
+  if (mantissa > (uint64_t{1} << 53) || exponent < -22 || exponent > 22) {
+    return ParseNumberPrefixSlow(p, end, value);
+  }
+  double result = static_cast<double>(mantissa);
+  result = exponent < 0 ? result / kPowersOfTen[-exponent] : result * kPowersOfTen[exponent];
+  value = negative ? -result : result;
+  return q;
+}
+
 // ---------------------------------------------------------------------------
 // One load.
 
 std::string NotAFloatMessage(std::string_view token) {
-  return "'" + std::string(token) + "' is not a valid floating point value";
+  // Built by appending: GCC 12 warns falsely on "'" + std::string at -O2.
+  static constexpr std::string_view kTail = "' is not a valid floating point value";
+  std::string message;
+  message.reserve(token.size() + kTail.size() + 1);
+  message += '\'';
+  message += token;
+  message += kTail;
+  return message;
 }
 
 std::string ListIndexMessage(long long index) {

@@ -2,8 +2,12 @@
 // whole token must be a number, no inf, nan or hexadecimal.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
 
 #include "touchstone/Reader.h"
 
@@ -36,6 +40,47 @@ TEST(ReaderNumberTest, ParseFileNumberAcceptsDecimalNumbersOnly) {
     double value = 42;
     EXPECT_FALSE(ParseFileNumber(token, value)) << token;
     EXPECT_EQ(42, value) << token;
+  }
+}
+
+// The reader takes a shortcut for short numbers; it must give the very same
+// double as the general conversion, bit for bit, across digit counts and
+// exponents on both sides of the shortcut's limits (2^53, 10^22, 19 digits).
+TEST(ReaderNumberTest, ParseFileNumberMatchesFromCharsBitForBit) {
+  std::mt19937_64 random(7);
+  std::uniform_int_distribution<int> digitCount(1, 22);
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::uniform_int_distribution<int> exponent(-40, 40);
+  std::uniform_int_distribution<int> shape(0, 5);
+  int checked = 0;
+  for (int i = 0; i < 200000; ++i) {
+    std::string digits;
+    for (int n = digitCount(random); n > 0; --n) digits.push_back(static_cast<char>('0' + digit(random)));
+    std::string token = shape(random) == 0 ? "-" : "";
+    // Digits with a point somewhere (or none), then maybe an exponent.
+    const auto point = std::uniform_int_distribution<std::size_t>(0, digits.size())(random);
+    token.append(digits, 0, point);
+    if (point < digits.size()) token.append(1, '.').append(digits, point);
+    if (shape(random) < 3) token.append(1, 'e').append(std::to_string(exponent(random)));
+    double expected = 0;
+    const auto result = std::from_chars(token.data(), token.data() + token.size(), expected);
+    double value = 0;
+    if (result.ec != std::errc() || result.ptr != token.data() + token.size()) continue;
+    ASSERT_TRUE(ParseFileNumber(token, value)) << token;
+    ASSERT_EQ(0, std::memcmp(&expected, &value, sizeof value)) << token << " " << expected << " " << value;
+    ++checked;
+  }
+  EXPECT_GT(checked, 150000);
+  // The edges of the shortcut.
+  const char* edges[] = {"9007199254740992",  "9007199254740993", "9007199254740993e-22", "1e22", "1e23",
+                         "4.9406564584124654e-324", "1.7976931348623157e308", "0.1", "0.3", "-0",
+                         "1234567890123456789", "12345678901234567890", "8.98846567431158e307"};
+  for (const char* token : edges) {
+    double expected = 0;
+    double value = 1;
+    std::from_chars(token, token + std::strlen(token), expected);
+    ASSERT_TRUE(ParseFileNumber(token, value)) << token;
+    EXPECT_EQ(0, std::memcmp(&expected, &value, sizeof value)) << token;
   }
 }
 
