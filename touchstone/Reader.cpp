@@ -140,8 +140,10 @@ inline const char* ParseNumberPrefix(const char* p, const char* end, double& val
     if (e != end && IsDigit(*e)) {
       int written = 0;
       int exponentDigits = 0;
-      for (; e != end && IsDigit(*e); ++e, ++exponentDigits) written = written * 10 + (*e - '0');
-      if (exponentDigits > 4) return ParseNumberPrefixSlow(p, end, value);
+      for (; e != end && IsDigit(*e); ++e, ++exponentDigits) {
+        if (exponentDigits < 4) written = written * 10 + (*e - '0');
+      }
+      if (exponentDigits > 4) return ParseNumberPrefixSlow(p, end, value);  // "1e00005", "1e99999"
       exponent += negativeExponent ? -written : written;
       q = e;
     }  // else "1e" or "1e+": the number ends before the 'e'

@@ -21,7 +21,7 @@ TEST(ReaderNumberTest, ParseFileNumberAcceptsDecimalNumbersOnly) {
       {"5", 5},        {"-5", -5},        {"+5", 5},          {".5", 0.5},     {"5.", 5},
       {"-.5", -0.5},   {"+.5", 0.5},      {"007", 7},         {"1e5", 1e5},    {"1E+5", 1e5},
       {"1e-5", 1e-5},  {"-2.5E-07", -2.5e-7}, {"1.5e308", 1.5e308}, {"1e-400", 0}, {"-1e-400", 0},
-      {"0e99999", 0},  {"123456789012345678", 123456789012345678.0}, {"0.1", 0.1},
+      {"0e99999", 0},  {"1e0000000005", 1e5}, {"-1e-99999999999", 0}, {"1e-2147483649", 0},  {"123456789012345678", 123456789012345678.0}, {"0.1", 0.1},
   };
   for (const auto& c : accepted) {
     double value = -1;
@@ -35,7 +35,8 @@ TEST(ReaderNumberTest, ParseFileNumberAcceptsDecimalNumbersOnly) {
   const char* rejected[] = {"",     ".",     "-",     "+",   "e5",    "inf",       "-inf",  "INF",
                             "nan",  "0x10",  ",5",    "1,5", "1.2.3", "-1.#IND00", "1e999", "-1e999",
                             "1e",   "1e+",   "1e-",   "--5", "+-5",   "-+5",       "5d3",   "1 2",
-                            "1\r",  " 1",    "1 ",    "1e5.5", "5-"};
+                            "1\r",  " 1",    "1 ",    "1e5.5", "5-",
+                            "1e99999999999", "1e2147483648"};
   for (const char* token : rejected) {
     double value = 42;
     EXPECT_FALSE(ParseFileNumber(token, value)) << token;
