@@ -73,8 +73,9 @@ void CPortGrid::mousePressEvent(QMouseEvent* event) {
   QTableWidget::mousePressEvent(event);
 }
 
+// Qt delivers the second press of a double click as a double-click event
+// only; it is a click like any other, so a double click toggles twice.
 void CPortGrid::mouseDoubleClickEvent(QMouseEvent* event) {
-  // The second click of a double click is a click like any other.
   ClickBodyCell(event);
   QTableWidget::mousePressEvent(event);
 }

@@ -26,7 +26,7 @@ TEST_F(GridTest, AClickTogglesABodyCellAlsoWhenItIsCurrent) {
   EXPECT_EQ(1, form->ShownTraceCount);
   EXPECT_TRUE(form->ButtonNext->isEnabled());
   EXPECT_FALSE(form->Button3dB->isEnabled());  // RI data
-  EXPECT_EQ("2", Text(form->LabelAmax));
+  EXPECT_EQ("1", Text(form->LabelAmax));  // cursor at 100 MHz
 
   ClickCell(1, 1);
   EXPECT_EQ("", Cell(1, 1));
@@ -41,7 +41,11 @@ TEST_F(GridTest, AClickTogglesABodyCellAlsoWhenItIsCurrent) {
 }
 
 TEST_F(GridTest, EachClickOfADoubleClickToggles) {
-  QTest::mouseDClick(form->StringGrid1->viewport(), Qt::LeftButton, {}, CellCentre(2, 1));
+  // Through the window, so the platform's own double-click detection runs.
+  QWidget* viewport = form->StringGrid1->viewport();
+  const QPoint at = viewport->mapTo(form.get(), CellCentre(2, 1));
+  QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, at);
+  QTest::mouseRelease(form->windowHandle(), Qt::LeftButton, {}, at);
   EXPECT_EQ("", Cell(2, 1));
   ClickCell(2, 1);
   EXPECT_EQ("*", Cell(2, 1));
