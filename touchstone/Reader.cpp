@@ -85,12 +85,12 @@ bool IsUnderflow(const char* p, const char* end) {
   return integerDigits - 1 - firstNonZero + exponent < 0;
 }
 
-// The general conversion of ParseNumberPrefix below. Converts the longest
-// number at the front of [p, end): optional sign,
-// digits with an optional '.', optional exponent. Returns the end of the
-// number, or nullptr when there is none or it overflows the double range.
-// An underflow gives 0 with the number's sign. The first-character check
-// keeps from_chars from taking "inf", "nan" or a second sign.
+// The general conversion behind ParseNumberPrefix below: converts the
+// longest number at the front of [p, end) (optional sign, digits with an
+// optional '.', optional exponent). Returns the end of the number, or
+// nullptr when there is none or it overflows the double range; an underflow
+// gives 0 with the number's sign. The first-character check keeps
+// from_chars from taking "inf", "nan" or a second sign.
 const char* ParseNumberPrefixSlow(const char* p, const char* end, double& value) {
   const char* first = p;
   if (first != end && *first == '+') ++first;
