@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 namespace {
@@ -369,6 +370,24 @@ class CLoad {
     const std::size_t size = list.size();
     const std::size_t minimum = size < 32 ? size * 2 + 1 : size + size / 8;
     list.reserve(wanted > minimum ? wanted : minimum);
+    Prefault(list.data() + list.size(), list.capacity() - list.size());
+  }
+
+  // Touches the fresh pages of a large reservation in one system call rather
+  // than one page fault per 4 KiB as the samples arrive: on a virtual machine
+  // each fault is expensive, and a big file takes tens of thousands of them.
+  template <class T>
+  static void Prefault(T* first, std::size_t count) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    constexpr std::size_t kPage = 4096;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(first) + kPage - 1) & ~(kPage - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(first + count) & ~(kPage - 1);
+    if (end > begin && end - begin >= 16 * kPage)
+      madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);  // best effort
+#else
+    (void)first;
+    (void)count;
+#endif
   }
 
   // Gives back what the guess of Grow left unused, when it is worth a copy.
