@@ -29,6 +29,10 @@ CPortGrid::CPortGrid(QWidget* parent) : QTableWidget(parent) {
   setTabKeyNavigation(false);
   setCornerButtonEnabled(false);
   setWordWrap(false);
+  // Like a string grid: white cells on the window's colour beyond the last cell.
+  QPalette colours = palette();
+  colours.setColor(QPalette::Base, colours.color(QPalette::Window));
+  setPalette(colours);
 }
 
 void CPortGrid::SetColCount(int count) { setColumnCount(count > 1 ? count - 1 : 0); }
@@ -58,6 +62,7 @@ void CPortGrid::SetCell(int col, int row, const QString& text) {
   } else {
     auto* cell = new QTableWidgetItem(text);
     cell->setTextAlignment(Qt::AlignCenter);
+    cell->setBackground(Qt::white);
     setItem(row - 1, col - 1, cell);
   }
 }

@@ -126,6 +126,10 @@ void TForm1::CreateControls() {
   setObjectName(QStringLiteral("Form1"));
   setAccessibleDescription(QStringLiteral("Form1"));
   setFixedSize(829, 599);
+  QFont windowFont = font();
+  windowFont.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
+  windowFont.setPixelSize(11);
+  setFont(windowFont);
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QString>
 
 namespace {
 
@@ -10,8 +11,17 @@ QString FromLocal(const std::string& text) {
   return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A message quotes what it is about, a data token for instance, which in a
+// damaged file can be megabytes long: the box shows its start and its end.
+QString Displayable(const std::string& text) {
+  constexpr size_t kLongest = 300;
+  if (text.size() <= kLongest) return FromLocal(text);
+  return FromLocal(text.substr(0, kLongest - 60)) + QStringLiteral(" \u2026 ") +
+         FromLocal(text.substr(text.size() - 50));
+}
+
 void ShowBox(QMessageBox::Icon icon, const std::string& text) {
-  QMessageBox box(icon, QStringLiteral("Quelvora"), FromLocal(text), QMessageBox::Ok,
+  QMessageBox box(icon, QStringLiteral("Quelvora"), Displayable(text), QMessageBox::Ok,
                   QApplication::activeWindow());
   box.setObjectName(QStringLiteral("MessageBox"));
   box.exec();
