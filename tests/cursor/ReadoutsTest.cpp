@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 #include "cursor/Cursor.h"
+#include "NetworkFixtures.h"
 
 namespace {
 
@@ -14,23 +15,6 @@ using Kind = CCursorReadouts::Kind;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr std::optional<double> kNA = std::nullopt;
-
-// A 2-port of three frequency points 1, 2, 3 whose numbers count up 1, 2, 3 …
-// in file order (S11, S21, S12, S22 per point): trace t at point i holds
-// ValueA = 8i + 2t + 1 and ValueB = ValueA + 1. S11 reads 1/2, 9/10, 17/18.
-CTouchstone CountingTwoPort() {
-  CTouchstone network;
-  network.Frequencies = {{1.0}, {2.0}, {3.0}};
-  network.Traces.assign(4, CTrace{});
-  double next = 1.0;
-  for (int i = 0; i < 3; ++i) {
-    for (CTrace& trace : network.Traces) {
-      trace.push_back({next, next + 1.0});
-      next += 2.0;
-    }
-  }
-  return network;
-}
 
 CTouchstone Network(std::vector<CFrequency> frequencies, std::vector<CTrace> traces) {
   CTouchstone network;

@@ -7,28 +7,12 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "NetworkFixtures.h"
 
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-// A 2-port of three frequency points whose numbers count up 1, 2, 3 … in file
-// order (S11, S21, S12, S22 per point), so trace t at point i holds
-// ValueA = 8i + 2t + 1 and ValueB = ValueA + 1. S11 reads 1/2, 9/10, 17/18.
-CTouchstone CountingTwoPort() {
-  CTouchstone network;
-  network.Frequencies = {{1.0}, {2.0}, {3.0}};
-  network.Traces.assign(4, CTrace{});
-  double next = 1.0;
-  for (int i = 0; i < 3; ++i) {
-    for (CTrace& trace : network.Traces) {
-      trace.push_back({next, next + 1.0});
-      next += 2.0;
-    }
-  }
-  return network;
-}
 
 struct SelectionCase {
   const char* Name;
