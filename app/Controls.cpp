@@ -35,9 +35,19 @@ CPortGrid::CPortGrid(QWidget* parent) : QTableWidget(parent) {
   setPalette(colours);
 }
 
-void CPortGrid::SetColCount(int count) { setColumnCount(count > 1 ? count - 1 : 0); }
+// New header cells are empty: without an item of its own, a Qt header would
+// number its sections by itself.
+void CPortGrid::SetColCount(int count) {
+  const int old = columnCount();
+  setColumnCount(count > 1 ? count - 1 : 0);
+  for (int i = old; i < columnCount(); ++i) setHorizontalHeaderItem(i, new QTableWidgetItem());
+}
 
-void CPortGrid::SetRowCount(int count) { setRowCount(count > 1 ? count - 1 : 0); }
+void CPortGrid::SetRowCount(int count) {
+  const int old = rowCount();
+  setRowCount(count > 1 ? count - 1 : 0);
+  for (int i = old; i < rowCount(); ++i) setVerticalHeaderItem(i, new QTableWidgetItem());
+}
 
 QString CPortGrid::Cell(int col, int row) const {
   if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount()) return {};

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -26,6 +27,8 @@ TEST_F(FormTest, StartsEmptyWithTheControlsOfTheWindow) {
   EXPECT_FALSE(form->StringGrid1->isEnabled());
   EXPECT_EQ(9, form->StringGrid1->ColCount());
   EXPECT_EQ(9, form->StringGrid1->RowCount());
+  EXPECT_EQ("", Cell(3, 0));  // no header numbers before a file names the ports
+  EXPECT_EQ("", form->StringGrid1->horizontalHeader()->model()->headerData(2, Qt::Horizontal).toString().toStdString());
   for (QLabel* label : {form->LabelATitle, form->LabelBTitle, form->LabelFrequencyUnit,
                         form->LabelFrequencyUnit2, form->LabelCurrentFreq, form->LabelATitle2,
                         form->LabelBTitle2, form->LabelAmax, form->LabelAmin, form->LabelBmax,
