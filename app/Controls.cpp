@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyledItemDelegate>
 
 void NameControl(QWidget* control, const char* name) {
   control->setObjectName(QString::fromLatin1(name));
@@ -11,6 +12,21 @@ void NameControl(QWidget* control, const char* name) {
 }
 
 // ---- CPortGrid -------------------------------------------------------------
+
+namespace {
+
+// Paints every cell on white, with or without an item behind it.
+class CWhiteCellDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    painter->fillRect(option.rect, Qt::white);
+    QStyledItemDelegate::paint(painter, option, index);
+  }
+};
+
+}  // namespace
 
 CPortGrid::CPortGrid(QWidget* parent) : QTableWidget(parent) {
   for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
@@ -33,6 +49,7 @@ CPortGrid::CPortGrid(QWidget* parent) : QTableWidget(parent) {
   QPalette colours = palette();
   colours.setColor(QPalette::Base, colours.color(QPalette::Window));
   setPalette(colours);
+  setItemDelegate(new CWhiteCellDelegate(this));
 }
 
 // New header cells are empty: without an item of its own, a Qt header would
@@ -69,10 +86,10 @@ void CPortGrid::SetCell(int col, int row, const QString& text) {
     setVerticalHeaderItem(row - 1, new QTableWidgetItem(text));
   } else if (QTableWidgetItem* existing = item(row - 1, col - 1)) {
     existing->setText(text);
-  } else {
+  } else if (!text.isEmpty()) {
+    // Empty body cells have no item: a 1000-port grid stays cheap.
     auto* cell = new QTableWidgetItem(text);
     cell->setTextAlignment(Qt::AlignCenter);
-    cell->setBackground(Qt::white);
     setItem(row - 1, col - 1, cell);
   }
 }
