@@ -8,6 +8,7 @@ PACKAGES := cmake make g++ clang libclang-rt-14-dev qt6-base-dev libgtest-dev \
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE  ?= examples/bandpass-filter.s2p
 FUZZ_SECONDS ?= 60
+FUZZ_VIEW_SECONDS ?= 30
 
 BUILD      := build
 BUILD_ASAN := build-asan
@@ -58,10 +59,12 @@ test-asan: deps
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQUELVORA_BUILD_APP=OFF -DQUELVORA_BUILD_TESTS=OFF -DQUELVORA_BUILD_FUZZ=ON
-	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_reader
-	mkdir -p $(BUILD_FUZZ)/corpus
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_reader fuzz_view
+	mkdir -p $(BUILD_FUZZ)/corpus $(BUILD_FUZZ)/corpus-view
 	$(BUILD_FUZZ)/fuzz/fuzz_reader -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
 	  -max_len=65536 -print_final_stats=1 $(BUILD_FUZZ)/corpus fuzz/corpus
+	$(BUILD_FUZZ)/fuzz/fuzz_view -max_total_time=$(FUZZ_VIEW_SECONDS) -rss_limit_mb=2048 \
+	  -max_len=16384 -print_final_stats=1 $(BUILD_FUZZ)/corpus-view fuzz/corpus
 
 bench: deps
 	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DQUELVORA_BUILD_APP=OFF \
