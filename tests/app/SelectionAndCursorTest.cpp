@@ -174,3 +174,20 @@ TEST_F(FormTest, ALaterLoadClearsTheMarksAndTheGraphs) {
 }
 
 }  // namespace
+
+namespace {
+
+// window_db_0hz.s1p: 0 .. 3 GHz, dB -1, -2, -5, -30; the window hands the
+// locale's separators to the labels and readouts.
+TEST_F(FormTest, LabelsAndReadoutsUseTheLocaleSeparators) {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  Open("window_db_0hz.s1p");
+  ClickCell(1, 1);
+  form->TrackBar1->setValue(250);
+  EXPECT_EQ("1,5", Text(form->LabelCurrentFreq));
+  EXPECT_EQ("-3,5", Text(form->LabelAmax));
+  EXPECT_EQ("1,2E0", Text(form->XLabels[2]));
+  EXPECT_EQ("-30 ", Text(form->YLabels[0]));
+}
+
+}  // namespace
