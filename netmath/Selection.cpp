@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Running extents of one graph. Starting from +inf .. -inf and updating with
@@ -22,6 +26,40 @@ struct CExtent {
   bool Found() const { return Min <= Max; }
 };
 
+// Folds one trace into the extents of both graphs. A sample's two values sit
+// side by side, so one SSE2 register carries (ValueA, ValueB) and each sample
+// costs one min and one max; a value that is not finite is swapped for +inf
+// (for the minimum) or -inf (for the maximum) first, so it changes nothing.
+// min/max keep the running value on a tie, like the strict comparisons.
+void AddTrace(const CTrace& trace, CExtent& a, CExtent& b) {
+#if defined(__SSE2__)
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+  const __m128d largest = _mm_set1_pd(std::numeric_limits<double>::max());
+  const __m128d plusInf = _mm_set1_pd(std::numeric_limits<double>::infinity());
+  const __m128d minusInf = _mm_set1_pd(-std::numeric_limits<double>::infinity());
+  __m128d low = _mm_set_pd(b.Min, a.Min), high = _mm_set_pd(b.Max, a.Max);
+  const double* p = &trace.data()->ValueA;
+  for (std::size_t i = 0; i < trace.size(); ++i) {
+    const __m128d v = _mm_loadu_pd(p + 2 * i);
+    const __m128d finite = _mm_cmple_pd(_mm_and_pd(v, magnitude), largest);  // NaN: false
+    low = _mm_min_pd(_mm_or_pd(_mm_and_pd(finite, v), _mm_andnot_pd(finite, plusInf)), low);
+    high = _mm_max_pd(_mm_or_pd(_mm_and_pd(finite, v), _mm_andnot_pd(finite, minusInf)), high);
+  }
+  alignas(16) double l[2], h[2];
+  _mm_store_pd(l, low);
+  _mm_store_pd(h, high);
+  a.Min = l[0];
+  b.Min = l[1];
+  a.Max = h[0];
+  b.Max = h[1];
+#else
+  for (const CDataset& sample : trace) {
+    a.Add(sample.ValueA);
+    b.Add(sample.ValueB);
+  }
+#endif
+}
+
 }  // namespace
 
 CSelection ComputeSelection(const CTouchstone& network, CMarks marks) {
@@ -35,10 +73,7 @@ CSelection ComputeSelection(const CTouchstone& network, CMarks marks) {
     if (marks[t] == 0) continue;
     const CTrace& trace = network.Traces[t];
     if (trace.empty()) continue;  // nothing to seed the extents with
-    for (const CDataset& sample : trace) {
-      a.Add(sample.ValueA);
-      b.Add(sample.ValueB);
-    }
+    AddTrace(trace, a, b);
     ++selection.ShownTraceCount;
   }
   if (a.Found()) {
