@@ -22,7 +22,7 @@
 
 namespace {
 
-struct CFileSpec {
+struct CFileShape {
   const char* Name;
   int Ports;
   int Points;
@@ -32,7 +32,7 @@ struct CFileSpec {
 };
 
 // About 15 MB, 60 MB and 110 MB.
-const CFileSpec kFiles[] = {
+const CFileShape kFiles[] = {
     {"2port_100001", 2, 100001, false},
     {"4port_100001", 4, 100001, false},
     {"16port_10001", 16, 10001, true},
@@ -50,24 +50,24 @@ void AppendNumber(std::string& out, double value, int digits, bool scientific) {
 
 // A Touchstone file in MA form, four pairs per line; magnitudes and angles
 // with 12 to 16 significant digits drawn at random (fixed seed).
-std::string GenerateFile(const CFileSpec& spec) {
+std::string GenerateFile(const CFileShape& shape) {
   std::mt19937_64 random(12345);
   std::uniform_real_distribution<double> magnitude(1e-4, 1.0);
   std::uniform_real_distribution<double> angle(-180.0, 180.0);
   std::uniform_int_distribution<int> digits(12, 16);
-  const int pairs = spec.Ports * spec.Ports;
-  const char* separator = spec.Wide ? "  " : " ";
+  const int pairs = shape.Ports * shape.Ports;
+  const char* separator = shape.Wide ? "  " : " ";
 
   std::string out = "! Generated for the reader benchmark\n# GHz S MA R 50\n";
-  out.reserve(static_cast<std::size_t>(spec.Points) * static_cast<std::size_t>(pairs) * 48);
-  for (int point = 0; point < spec.Points; ++point) {
+  out.reserve(static_cast<std::size_t>(shape.Points) * static_cast<std::size_t>(pairs) * 48);
+  for (int point = 0; point < shape.Points; ++point) {
     AppendNumber(out, 0.01 + point * 0.0001, 15, false);
     for (int k = 0; k < pairs; ++k) {
       if (k > 0 && k % 4 == 0) out += "\n ";
       out += separator;
       AppendNumber(out, magnitude(random), digits(random), true);
       out += separator;
-      AppendNumber(out, angle(random), digits(random), spec.Wide);
+      AppendNumber(out, angle(random), digits(random), shape.Wide);
     }
     out += '\n';
   }
@@ -125,7 +125,7 @@ double BareFromChars(const std::string& bytes) {
 }
 
 void BM_ReadTouchstone(benchmark::State& state) {
-  const CFileSpec& spec = kFiles[state.range(0)];
+  const CFileShape& shape = kFiles[state.range(0)];
   const std::string& bytes = FileBytes(static_cast<int>(state.range(0)));
   std::size_t kept = 0;
   std::size_t samples = 0;
@@ -138,7 +138,7 @@ void BM_ReadTouchstone(benchmark::State& state) {
     for (const CTrace& trace : network.Traces) samples += trace.size();
     benchmark::DoNotOptimize(network.Traces.data());
   }
-  state.SetLabel(spec.Name);
+  state.SetLabel(shape.Name);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
   state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
   state.counters["samples"] = static_cast<double>(samples);
@@ -146,10 +146,10 @@ void BM_ReadTouchstone(benchmark::State& state) {
 }
 
 void BM_BareFromChars(benchmark::State& state) {
-  const CFileSpec& spec = kFiles[state.range(0)];
+  const CFileShape& shape = kFiles[state.range(0)];
   const std::string& bytes = FileBytes(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(BareFromChars(bytes));
-  state.SetLabel(spec.Name);
+  state.SetLabel(shape.Name);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
