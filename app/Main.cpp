@@ -134,7 +134,15 @@ void TForm1::CreateControls() {
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
 
-  // Left column: file buttons, option-line panels, port grid, actions, readouts.
+  CreateOptionPanels();
+  CreateGridAndActions();
+  CreateTrackingPanel();
+  CreateGraphs();
+  CreateGraphControls();
+}
+
+// Left column, top: file buttons and the option-line panels.
+void TForm1::CreateOptionPanels() {
   ButtonOpen = MakeButton(this, "ButtonOpen", "Open", {8, 8, 75, 25}, true);
   ButtonSave = MakeButton(this, "ButtonSave", "Save", {88, 8, 75, 25}, true);
   ButtonAbout = MakeButton(this, "ButtonAbout", "?", {168, 8, 25, 25}, true);
@@ -172,7 +180,11 @@ void TForm1::CreateControls() {
   EditReference = Make<QLineEdit>(PanelReference, "EditReference");
   EditReference->setGeometry(10, 17, 120, 21);
   LabelOhms = MakeLabel(PanelReference, "LabelOhms", QStringLiteral("ohms"), 136, 21);
+  connect(ButtonOpen, &QPushButton::clicked, this, [this] { RunUserAction([&] { ButtonOpenClick(); }); });
+}
 
+// Left column, middle: the port grid and the action buttons under it.
+void TForm1::CreateGridAndActions() {
   StringGrid1 = Make<CPortGrid>(this, "StringGrid1");
   StringGrid1->SetColCount(9);
   StringGrid1->SetRowCount(9);
@@ -187,10 +199,13 @@ void TForm1::CreateControls() {
   ButtonNext = MakeButton(this, "ButtonNext", "Next", {8, 436, 60, 25}, false);
   Button3dB = MakeButton(this, "Button3dB", "-3dB", {72, 436, 60, 25}, false);
   Button20dB = MakeButton(this, "Button20dB", "-20dB", {136, 436, 60, 25}, false);
+}
 
+// Left column, bottom: the cursor readouts, in columns of maxima and minima.
+void TForm1::CreateTrackingPanel() {
+  const auto right = Qt::AlignRight | Qt::AlignVCenter;
   PanelView = Make<QGroupBox>(this, "PanelView", QStringLiteral("Tracking"));
   PanelView->setGeometry(8, 468, 252, 124);
-  const auto right = Qt::AlignRight | Qt::AlignVCenter;
   LabelCursorFreq = MakeLabel(PanelView, "LabelCursorFreq", QStringLiteral("Frequency: "), 8, 24);
   LabelCurrentFreq = MakeLabel(PanelView, "LabelCurrentFreq", {}, 70, 24, 100, right);
   LabelFrequencyUnit2 = MakeLabel(PanelView, "LabelFrequencyUnit2", {}, 176, 24, 60);
@@ -206,8 +221,11 @@ void TForm1::CreateControls() {
   LabelBTitle2 = MakeLabel(PanelView, "LabelBTitle2", QStringLiteral("B Title:"), 8, 96, 62);
   LabelBmax = MakeLabel(PanelView, "LabelBmax", {}, 70, 96, 76, right);
   LabelBmin = MakeLabel(PanelView, "LabelBmin", {}, 154, 96, 76, right);
+}
 
-  // Right side: the two graphs with their titles, axis labels and controls.
+// Right side: the two graphs with their titles and axis labels.
+void TForm1::CreateGraphs() {
+  const auto right = Qt::AlignRight | Qt::AlignVCenter;
   ImageA = new CGraphImage(this, &rasterA_);
   NameControl(ImageA, "ImageA");
   ImageA->setAccessibleName(QStringLiteral("Graph A"));
@@ -248,6 +266,11 @@ void TForm1::CreateControls() {
     YLabels.push_back(label);
   }
 
+}
+
+// The Log buttons, the cursor's track bar, the hidden line counter and the
+// graphs' context menu.
+void TForm1::CreateGraphControls() {
   ButtonYLogA = MakeButton(this, "ButtonYLogA", "Log", {778, 255, 45, 25}, false);
   ButtonYLogB = MakeButton(this, "ButtonYLogB", "Log", {778, 513, 45, 25}, false);
   ButtonXLog = MakeButton(this, "ButtonXLog", "Log", {778, 560, 45, 25}, false);
@@ -280,8 +303,6 @@ void TForm1::CreateControls() {
   Goto1 = addItem("Goto1", "Go to");
   Remove0Hz = addItem("Remove0Hz", "Remove 0 Hz");
   Remove0Hz->setEnabled(false);
-
-  connect(ButtonOpen, &QPushButton::clicked, this, [this] { RunUserAction([&] { ButtonOpenClick(); }); });
 }
 
 // ---- Start-up, Open --------------------------------------------------------

@@ -91,6 +91,11 @@ class TForm1 final : public QWidget {
  private:
   class CReaderToWindow;
   void CreateControls();
+  void CreateOptionPanels();
+  void CreateGridAndActions();
+  void CreateTrackingPanel();
+  void CreateGraphs();
+  void CreateGraphControls();
   void ApplyOptionKeyword(OptionKeyword keyword);
   void ApplyReference(double value);
   void ApplyDefaultOptions();
