@@ -1,7 +1,6 @@
 #include "app/Main.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,8 +106,6 @@ TForm1::TForm1(const std::string& commandLineFile) {
 }
 
 TForm1::~TForm1() { FormDestroy(); }
-
-void TForm1::closeEvent(QCloseEvent* event) { event->accept(); }
 
 void TForm1::FormDestroy() {
   if (destroyed_) return;

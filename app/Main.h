@@ -85,9 +85,6 @@ class TForm1 final : public QWidget {
   static constexpr const char* kOpenFilters =
       "Touchstone 1.x (*.s?p);;Touchstone 1.x (*.z?p);;All Files (*)";
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
  private:
   class CReaderToWindow;
   void CreateControls();
