@@ -489,10 +489,7 @@ void TForm1::RefreshSelection() {
   const CSelection selection = ComputeSelection(*Touchstone, ReadMarks());
   ShownTraceCount = selection.ShownTraceCount;
   if (ShownTraceCount > 0) {
-    GraphConfA->DataYmin = selection.MinA;
-    GraphConfA->DataYmax = selection.MaxA;
-    GraphConfB->DataYmin = selection.MinB;
-    GraphConfB->DataYmax = selection.MaxB;
+    StoreExtents(selection, *GraphConfA, *GraphConfB);
     for (auto [conf, button] : {std::pair{GraphConfA.get(), ButtonYLogA},
                                 std::pair{GraphConfB.get(), ButtonYLogB}}) {
       if (conf->YSameSign()) {

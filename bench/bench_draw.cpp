@@ -62,10 +62,7 @@ struct CScene {
       g->DataXmin = Network.Frequencies.front().Frequency;
       g->DataXmax = Network.Frequencies.back().Frequency;
     }
-    A.DataYmin = s.MinA;
-    A.DataYmax = s.MaxA;
-    B.DataYmin = s.MinB;
-    B.DataYmax = s.MaxB;
+    StoreExtents(s, A, B);
     RescaleGraphConfs(A, B);
   }
 };

@@ -5,16 +5,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz/NullSink.h"
 #include "touchstone/Reader.h"
 
 namespace {
-
-class CNullSink : public CReaderSink {
- public:
-  void OnOptionKeyword(OptionKeyword) override {}
-  void OnUnknownOptionToken() override {}
-  void OnReference(double) override {}
-};
 
 void Check(bool condition) {
   if (!condition) std::abort();

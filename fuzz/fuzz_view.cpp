@@ -10,21 +10,11 @@
 #include <vector>
 
 #include "cursor/Cursor.h"
+#include "fuzz/NullSink.h"
 #include "graph/RasterImage.h"
 #include "graph/Render.h"
 #include "netmath/Selection.h"
 #include "touchstone/Reader.h"
-
-namespace {
-
-class CNullSink : public CReaderSink {
- public:
-  void OnOptionKeyword(OptionKeyword) override {}
-  void OnUnknownOptionToken() override {}
-  void OnReference(double) override {}
-};
-
-}  // namespace
 
 // The first byte chooses the log switches the user asked for (bit 0: X,
 // bit 1: Y of graph A, bit 2: Y of graph B); the rest is the file.
@@ -49,10 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     conf->DataXmin = network.Frequencies.front().Frequency;
     conf->DataXmax = network.Frequencies.back().Frequency;
   }
-  a.DataYmin = selection.MinA;
-  a.DataYmax = selection.MaxA;
-  b.DataYmin = selection.MinB;
-  b.DataYmax = selection.MaxB;
+  StoreExtents(selection, a, b);
   // The window offers a log axis only when its extents have one sign.
   a.XLog = b.XLog = (switches & 1) && a.XSameSign();
   a.YLog = (switches & 2) && a.YSameSign();

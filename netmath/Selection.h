@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "graph/GraphConf.h"
 #include "graph/Render.h"  // CMarks
 #include "touchstone/Network.h"
 
@@ -19,3 +20,12 @@ struct CSelection {
 // Reads the marks in grid order (columns outer, rows inner); marks of traces
 // that do not exist and traces with no samples contribute nothing.
 CSelection ComputeSelection(const CTouchstone& network, CMarks marks);
+
+// The extents of the shown traces become the data extents of graph A
+// (ValueA) and graph B (ValueB), from which their axes are scaled.
+inline void StoreExtents(const CSelection& selection, CGraphConf& a, CGraphConf& b) {
+  a.DataYmin = selection.MinA;
+  a.DataYmax = selection.MaxA;
+  b.DataYmin = selection.MinB;
+  b.DataYmax = selection.MaxB;
+}
