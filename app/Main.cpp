@@ -58,19 +58,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
   return button;
 }
 
-// The four title texts of a data format.
-struct CFormatTitles {
-  const char* A;
-  const char* B;
-  const char* A2;
-  const char* B2;
-};
-constexpr CFormatTitles kFormatTitles[] = {
-    {"Magnitude", "Angle", "Magnitude:", "Angle:"},
-    {"dB", "Angle", "dB:", "Angle:"},
-    {"Real", "Imaginary", "Real:", "Imaginary:"},
-};
-
 }  // namespace
 
 // Applies what the reader finds on the option line to the window, keyword by
@@ -178,6 +165,7 @@ void TForm1::CreateOptionPanels() {
   EditReference->setGeometry(10, 17, 120, 21);
   LabelOhms = MakeLabel(PanelReference, "LabelOhms", QStringLiteral("ohms"), 136, 21);
   connect(ButtonOpen, &QPushButton::clicked, this, [this] { RunUserAction([&] { ButtonOpenClick(); }); });
+  connect(ButtonSave, &QPushButton::clicked, this, [this] { RunUserAction([&] { ButtonSaveClick(); }); });
 }
 
 // Left column, middle: the port grid and the action buttons under it.
@@ -306,16 +294,6 @@ void TForm1::CreateGraphControls() {
 
 void TForm1::ButtonOpenClick() {
   if (std::optional<std::string> path = Seam().AskOpenFileName(kOpenFilters)) LoadTouchstone(*path);
-}
-
-void TForm1::SetDataFormat(int32_t format) {
-  if (format < kFormatMA || format > kFormatRI) return;
-  Touchstone->DataFormat = format;
-  const CFormatTitles& titles = kFormatTitles[format];
-  LabelATitle->setText(QString::fromLatin1(titles.A));
-  LabelBTitle->setText(QString::fromLatin1(titles.B));
-  LabelATitle2->setText(QString::fromLatin1(titles.A2));
-  LabelBTitle2->setText(QString::fromLatin1(titles.B2));
 }
 
 // ---- Loading ---------------------------------------------------------------

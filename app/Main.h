@@ -50,9 +50,23 @@ class TForm1 final : public QWidget {
   void TrackBar1Change();
   // Call after any change of the network's numbers, so no stale drawing is reused.
   void NoteNetworkChanged() { ++networkRevision_; }
-  void RadioButtonMAClick() {}  // format conversions come with their own work
-  void RadioButtonDBClick() {}
-  void RadioButtonRIClick() {}
+  void RadioButtonMAClick();
+  void RadioButtonDBClick();
+  void RadioButtonRIClick();
+  void ButtonSaveClick();
+
+  // ---- Display formats: the samples converted in place ---------------------
+  // A refusal shows "Invalid data included. Conversion fail!!", marks the
+  // button of the form in force again and returns false.
+  void MaToRi();
+  bool MaToDb();
+  void DbToMa();
+  void DbToRi();
+  bool RiToMa();
+  void RiToDb();
+
+  // Writes the network to `path` + ".s<N>p" (unless `path` ends in it).
+  void SaveTouchstone(const std::string& path);
 
   // ---- State (shared by the handlers) ------------------------------------
   std::unique_ptr<CTouchstone> Touchstone;
@@ -84,6 +98,7 @@ class TForm1 final : public QWidget {
 
   static constexpr const char* kOpenFilters =
       "Touchstone 1.x (*.s?p);;Touchstone 1.x (*.z?p);;All Files (*)";
+  static constexpr const char* kSaveFilters = "Touchstone 1.x (*.s?p)";
 
  private:
   class CReaderToWindow;
@@ -93,6 +108,7 @@ class TForm1 final : public QWidget {
   void CreateTrackingPanel();
   void CreateGraphs();
   void CreateGraphControls();
+  void ConvertDisplayFormat(int32_t format);
   void ApplyOptionKeyword(OptionKeyword keyword);
   void ApplyReference(double value);
   void ApplyDefaultOptions();

@@ -27,12 +27,14 @@ void ShowBox(QMessageBox::Icon icon, const std::string& text) {
   box.exec();
 }
 
-std::optional<std::string> AskFile(bool save, const std::string& filters) {
+std::optional<std::string> AskFile(bool save, const std::string& filters,
+                                   const std::string& defaultSuffix = {}) {
   QFileDialog dialog(QApplication::activeWindow());
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilters(QString::fromStdString(filters).split(QStringLiteral(";;")));
+  dialog.setDefaultSuffix(QString::fromStdString(defaultSuffix));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   QByteArray path = dialog.selectedFiles().first().toLocal8Bit();
   return std::string(path.constData(), static_cast<size_t>(path.size()));
@@ -45,8 +47,16 @@ class CQtSeam final : public CUiSeam {
   std::optional<std::string> AskOpenFileName(const std::string& filters) override {
     return AskFile(false, filters);
   }
-  std::optional<std::string> AskSaveFileName(const std::string& filters) override {
-    return AskFile(true, filters);
+  std::optional<std::string> AskSaveFileName(const std::string& filters,
+                                             const std::string& defaultSuffix) override {
+    return AskFile(true, filters, defaultSuffix);
+  }
+  bool AskQuestion(const std::string& text) override {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Quelvora"), Displayable(text),
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
   }
 };
 

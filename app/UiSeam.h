@@ -18,7 +18,12 @@ class CUiSeam {
   // Qt's own open dialog with the given name filters ("Touchstone 1.x (*.s?p)" ...);
   // the chosen path, or nothing when the user cancels.
   virtual std::optional<std::string> AskOpenFileName(const std::string& filters) = 0;
-  virtual std::optional<std::string> AskSaveFileName(const std::string& filters) = 0;
+  // The save dialog proposes `defaultSuffix` ("s2p"): a name typed without
+  // an extension gets it, and Qt asks before replacing that file.
+  virtual std::optional<std::string> AskSaveFileName(const std::string& filters,
+                                                     const std::string& defaultSuffix) = 0;
+  // A modal Yes/No question titled "Quelvora"; No is the default answer.
+  virtual bool AskQuestion(const std::string& text) = 0;
 };
 
 // The seam in force: the Qt one unless a test installed another.

@@ -1,63 +1,165 @@
 #include "touchstone/NumberText.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace {
 
-// The value rounded to 15 significant digits, as the digit string without
-// trailing zeros and the decimal exponent of its first digit:
+// The value's magnitude rounded to 15 significant digits: the digits
+// without trailing zeros, and the decimal exponent of the first one.
 //   1234.5 -> ("12345", 3), 0.00025 -> ("25", -4), 0.1 + 0.2 -> ("3", -1).
 struct CDecimal {
-  std::string Digits;
+  char Digits[16];
+  int Count = 0;
   int Exponent = 0;
 };
 
-CDecimal RoundTo15Digits(double magnitude) {
-  // "%.14e" gives d.dddddddddddddde+XX: 15 significant digits, correctly
-  // rounded by the C library; a carry (9.999...e14 -> 1.0e15) shows in XX.
-  char text[40];
-  std::snprintf(text, sizeof text, "%.14e", magnitude);
+// Splits to_chars' scientific text "d.dddde+XX" into digits and exponent.
+CDecimal SplitScientific(const char* text, const char* end) {
   CDecimal decimal;
   const char* p = text;
   for (; *p != 'e'; ++p) {
-    if (*p != '.') decimal.Digits.push_back(*p);
+    if (*p != '.' && decimal.Count < 16) decimal.Digits[decimal.Count++] = *p;
   }
-  decimal.Exponent = std::atoi(p + 1);
-  while (decimal.Digits.size() > 1 && decimal.Digits.back() == '0') decimal.Digits.pop_back();
+  ++p;
+  const bool negative = *p == '-';
+  ++p;
+  int exponent = 0;
+  for (; p != end; ++p) exponent = exponent * 10 + (*p - '0');
+  decimal.Exponent = negative ? -exponent : exponent;
   return decimal;
 }
 
+constexpr uint64_t kPowersOfFive[] = {
+    1ull, 5ull, 25ull, 125ull, 625ull, 3125ull, 15625ull, 78125ull, 390625ull, 1953125ull,
+    9765625ull, 48828125ull, 244140625ull, 1220703125ull, 6103515625ull, 30517578125ull,
+    152587890625ull, 762939453125ull, 3814697265625ull, 19073486328125ull, 95367431640625ull,
+    476837158203125ull, 2384185791015625ull};
+
+// True when `magnitude` equals digits16 * 10^power exactly, digits16 being a
+// 16-digit integer. Only such values can lie exactly halfway between two
+// 15-digit decimals. A double is m * 2^q; for the product to be one, 5^-power
+// must divide digits16 (power < 0) or digits16 * 10^power must stay below
+// 2^64 (power >= 0), which bounds power to -22 .. 3.
+bool EqualsExactly(double magnitude, uint64_t digits16, int power) {
+  if (power >= 0) {
+    if (power > 3 || magnitude >= 1.8e19) return false;
+    uint64_t scaled = digits16;
+    for (int i = 0; i < power; ++i) scaled *= 10;
+    return static_cast<uint64_t>(magnitude) == scaled && magnitude == std::trunc(magnitude);
+  }
+  if (power < -22) return false;
+  const uint64_t five = kPowersOfFive[-power];
+  if (digits16 % five != 0) return false;
+  // magnitude * 2^-power must be the integer digits16 / 5^-power.
+  const double scaled = std::ldexp(magnitude, -power);
+  return scaled < 1.8e19 && scaled == std::trunc(scaled) &&
+         static_cast<uint64_t>(scaled) == digits16 / five;
+}
+
+// A tie in the 15th digit is rounded away from zero; to_chars rounds it to
+// even. Only values that are a multiple of 2^-22 can be ties (see
+// EqualsExactly), which a cheap test finds first: 1000000000000005 gives
+// "100000000000001" (to_chars: "100000000000000"), 0.1 never gets here.
+bool RoundTieAwayFromZero(double magnitude, CDecimal& decimal) {
+  const double scaled = magnitude * 4194304.0;  // 2^22, exact
+  if (scaled != std::trunc(scaled)) return false;
+  char text[40];
+  const auto result = std::to_chars(text, text + sizeof text, magnitude,
+                                    std::chars_format::scientific, 15);
+  const CDecimal sixteen = SplitScientific(text, result.ptr);
+  if (sixteen.Digits[15] != '5') return false;
+  uint64_t digits16 = 0;
+  for (int i = 0; i < 16; ++i) digits16 = digits16 * 10 + static_cast<uint64_t>(sixteen.Digits[i] - '0');
+  if (!EqualsExactly(magnitude, digits16, sixteen.Exponent - 15)) return false;
+
+  uint64_t rounded = digits16 / 10 + 1;
+  decimal.Exponent = sixteen.Exponent;
+  if (rounded == 1000000000000000ull) {  // 999999999999999.5 -> 1E15
+    rounded /= 10;
+    ++decimal.Exponent;
+  }
+  for (int i = 14; i >= 0; --i) {
+    decimal.Digits[i] = static_cast<char>('0' + rounded % 10);
+    rounded /= 10;
+  }
+  decimal.Count = 15;
+  return true;
+}
+
+CDecimal RoundTo15Digits(double magnitude) {
+  char text[40];
+  auto result = std::to_chars(text, text + sizeof text, magnitude,
+                              std::chars_format::scientific, 14);
+  CDecimal decimal = SplitScientific(text, result.ptr);
+  if (decimal.Exponent == 308 && std::memcmp(text, "1.79769313486232", 16) == 0) {
+    // The nearest 15-digit decimal of values near the largest double lies
+    // beyond it and would not read back: take the one below.
+    std::memcpy(decimal.Digits, "179769313486231", 15);
+  } else {
+    RoundTieAwayFromZero(magnitude, decimal);
+  }
+  while (decimal.Count > 1 && decimal.Digits[decimal.Count - 1] == '0') --decimal.Count;
+  return decimal;
+}
+
+char* Append(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
 // 123456789012345678 -> "1.23456789012346E17", 1e-5 -> "1E-5".
-std::string Scientific(const CDecimal& decimal, const std::string& separator) {
-  std::string text(1, decimal.Digits[0]);
-  if (decimal.Digits.size() > 1) text += separator + decimal.Digits.substr(1);
-  return text + "E" + std::to_string(decimal.Exponent);
+char* WriteScientific(char* out, const CDecimal& decimal, std::string_view separator) {
+  *out++ = decimal.Digits[0];
+  if (decimal.Count > 1) {
+    out = Append(out, separator);
+    out = Append(out, std::string_view(decimal.Digits + 1, static_cast<std::size_t>(decimal.Count - 1)));
+  }
+  *out++ = 'E';
+  return std::to_chars(out, out + 8, decimal.Exponent).ptr;
 }
 
 // ("12345", 3) -> "1234.5", ("5", 8) -> "500000000", ("25", -4) -> "0.00025".
-std::string Fixed(const CDecimal& decimal, const std::string& separator) {
-  const std::string& digits = decimal.Digits;
+char* WriteFixed(char* out, const CDecimal& decimal, std::string_view separator) {
+  const std::string_view digits(decimal.Digits, static_cast<std::size_t>(decimal.Count));
   if (decimal.Exponent < 0) {
-    return "0" + separator + std::string(static_cast<std::size_t>(-decimal.Exponent - 1), '0') + digits;
+    *out++ = '0';
+    out = Append(out, separator);
+    for (int i = 1; i < -decimal.Exponent; ++i) *out++ = '0';
+    return Append(out, digits);
   }
   const auto integerDigits = static_cast<std::size_t>(decimal.Exponent) + 1;
-  if (digits.size() <= integerDigits) return digits + std::string(integerDigits - digits.size(), '0');
-  return digits.substr(0, integerDigits) + separator + digits.substr(integerDigits);
+  if (digits.size() <= integerDigits) {
+    out = Append(out, digits);
+    for (std::size_t i = digits.size(); i < integerDigits; ++i) *out++ = '0';
+    return out;
+  }
+  out = Append(out, digits.substr(0, integerDigits));
+  out = Append(out, separator);
+  return Append(out, digits.substr(integerDigits));
 }
 
 }  // namespace
 
-std::string FormatGeneral(double value, const std::string& decimalSeparator) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  if (value == 0) return "0";  // -0 included
+char* WriteGeneral(char* out, double value, std::string_view decimalSeparator) {
+  if (std::isnan(value)) return Append(out, "NaN");
+  if (std::isinf(value)) return Append(out, value < 0 ? "-Inf" : "Inf");
+  if (value == 0) return Append(out, "0");  // -0 included
 
+  if (value < 0) *out++ = '-';
   const CDecimal decimal = RoundTo15Digits(std::fabs(value));
   // Fixed notation from 1E-4 up to, but not including, 1E15 (judged after
   // rounding, so 999999999999999.9 becomes "1E15").
   const bool fixed = decimal.Exponent >= -4 && decimal.Exponent < 15;
-  const std::string body = fixed ? Fixed(decimal, decimalSeparator) : Scientific(decimal, decimalSeparator);
-  return value < 0 ? "-" + body : body;
+  return fixed ? WriteFixed(out, decimal, decimalSeparator)
+               : WriteScientific(out, decimal, decimalSeparator);
+}
+
+std::string FormatGeneral(double value, const std::string& decimalSeparator) {
+  std::string text(kGeneralTextCapacity + 2 * decimalSeparator.size(), '\0');
+  text.resize(static_cast<std::size_t>(WriteGeneral(text.data(), value, decimalSeparator) - text.data()));
+  return text;
 }

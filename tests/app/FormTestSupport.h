@@ -27,7 +27,22 @@ class CRecordingSeam final : public CUiSeam {
     OpenAnswers.pop_front();
     return path;
   }
-  std::optional<std::string> AskSaveFileName(const std::string&) override { return std::nullopt; }
+  std::deque<std::string> SaveAnswers;  // paths the save dialog returns; empty: cancel
+  std::vector<std::string> SaveSuffixes;  // the default suffix of each save dialog
+  std::vector<std::string> Questions;
+  bool QuestionAnswer = false;
+
+  std::optional<std::string> AskSaveFileName(const std::string&, const std::string& suffix) override {
+    SaveSuffixes.push_back(suffix);
+    if (SaveAnswers.empty()) return std::nullopt;
+    std::string path = SaveAnswers.front();
+    SaveAnswers.pop_front();
+    return path;
+  }
+  bool AskQuestion(const std::string& text) override {
+    Questions.push_back(text);
+    return QuestionAnswer;
+  }
 };
 
 class FormTest : public ::testing::Test {

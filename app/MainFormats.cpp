@@ -1,0 +1,108 @@
+// The display formats of the main window: the MA, DB and RI buttons convert
+// every sample in place and rename the titles.
+#include <QLabel>
+#include <QRadioButton>
+
+#include "app/Main.h"
+#include "app/UiSeam.h"
+#include "netmath/Formats.h"
+
+namespace {
+
+constexpr const char* kConversionFailText = "Invalid data included. Conversion fail!!";
+
+// One row per data format (MA, DB, RI): the titles that name it and the
+// window's conversion into it from each form (none from itself).
+struct CFormatRow {
+  const char* TitleA;   // above graph A
+  const char* TitleB;   // above graph B
+  const char* TitleA2;  // in front of the graph-A readouts
+  const char* TitleB2;
+  void (*From[3])(TForm1&);
+};
+
+constexpr CFormatRow kFormats[] = {
+    {"Magnitude", "Angle", "Magnitude:", "Angle:",
+     {nullptr, [](TForm1& form) { form.DbToMa(); }, [](TForm1& form) { form.RiToMa(); }}},
+    {"dB", "Angle", "dB:", "Angle:",
+     {[](TForm1& form) { form.MaToDb(); }, nullptr, [](TForm1& form) { form.RiToDb(); }}},
+    {"Real", "Imaginary", "Real:", "Imaginary:",
+     {[](TForm1& form) { form.MaToRi(); }, [](TForm1& form) { form.DbToRi(); }, nullptr}},
+};
+
+}  // namespace
+
+void TForm1::SetDataFormat(int32_t format) {
+  if (format < kFormatMA || format > kFormatRI) return;
+  Touchstone->DataFormat = format;
+  const CFormatRow& row = kFormats[format];
+  LabelATitle->setText(QString::fromLatin1(row.TitleA));
+  LabelBTitle->setText(QString::fromLatin1(row.TitleB));
+  LabelATitle2->setText(QString::fromLatin1(row.TitleA2));
+  LabelBTitle2->setText(QString::fromLatin1(row.TitleB2));
+}
+
+// A click on the button of the form in force does nothing; any other click
+// converts (or is refused) and then refreshes the graphs.
+void TForm1::ConvertDisplayFormat(int32_t format) {
+  const int32_t from = Touchstone->DataFormat;
+  if (from == format || from < kFormatMA || from > kFormatRI) return;
+  kFormats[format].From[from](*this);
+  RefreshSelection();
+}
+
+void TForm1::RadioButtonMAClick() { ConvertDisplayFormat(kFormatMA); }
+void TForm1::RadioButtonDBClick() { ConvertDisplayFormat(kFormatDB); }
+void TForm1::RadioButtonRIClick() { ConvertDisplayFormat(kFormatRI); }
+
+void TForm1::MaToRi() {
+  ::MaToRi(*Touchstone);
+  NoteNetworkChanged();
+  SetDataFormat(kFormatRI);
+}
+
+bool TForm1::MaToDb() {
+  if (!::MaToDb(*Touchstone)) {
+    Seam().ShowMessage(kConversionFailText);
+    RadioButtonMA->setChecked(true);  // its handler finds MA in force: nothing more
+    return false;
+  }
+  NoteNetworkChanged();
+  SetDataFormat(kFormatDB);
+  return true;
+}
+
+void TForm1::DbToMa() {
+  ::DbToMa(*Touchstone);
+  NoteNetworkChanged();
+  SetDataFormat(kFormatMA);
+}
+
+void TForm1::DbToRi() {
+  DbToMa();
+  MaToRi();
+  SetDataFormat(kFormatRI);
+}
+
+bool TForm1::RiToMa() {
+  if (!::RiToMa(*Touchstone)) {
+    Seam().ShowMessage(kConversionFailText);
+    RadioButtonRI->setChecked(true);  // its handler finds RI in force: nothing more
+    return false;
+  }
+  NoteNetworkChanged();
+  SetDataFormat(kFormatMA);
+  return true;
+}
+
+// RI -> MA -> DB. When the second step is refused (a sample 0 + 0j), the data
+// is MA by then: marking RI runs its handler, which converts back to RI and
+// refreshes; the DB click that started it all refreshes once more.
+void TForm1::RiToDb() {
+  if (!RiToMa()) return;
+  if (MaToDb()) {
+    SetDataFormat(kFormatDB);
+    return;
+  }
+  RadioButtonRI->setChecked(true);
+}

@@ -1,0 +1,230 @@
+#include "touchstone/Writer.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <streambuf>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "touchstone/NumberText.h"
+#include "touchstone/Reader.h"
+
+namespace {
+
+const char* KeywordText(int32_t code, int32_t count, OptionKeyword first) {
+  const int32_t index = code >= 0 && code < count ? code : 0;
+  return OptionKeywordText(static_cast<OptionKeyword>(static_cast<int>(first) + index));
+}
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
+  if (text.size() < suffix.size()) return false;
+  text.remove_prefix(text.size() - suffix.size());
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(text[i]) != lower(suffix[i])) return false;
+  }
+  return true;
+}
+
+// The records are formatted into one buffer and handed to the stream in
+// large blocks; a record never needs more than this many bytes per pair.
+constexpr std::size_t kPairBytes = 2 * (1 + kGeneralTextCapacity) + 2;
+constexpr std::size_t kFlushAt = 1 << 16;
+
+class CRecordWriter {
+ public:
+  explicit CRecordWriter(std::ostream& out) : out_(out) { buffer_.resize(kFlushAt + 4096); }
+
+  // Makes room for `bytes` more bytes; false once the stream has failed.
+  bool Reserve(std::size_t bytes) {
+    if (used_ + bytes > buffer_.size()) {
+      if (!Flush()) return false;
+      if (bytes > buffer_.size()) buffer_.resize(bytes);
+    }
+    return true;
+  }
+  char* At() { return buffer_.data() + used_; }
+  void Advance(char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+  bool Flush() {
+    out_.write(buffer_.data(), static_cast<std::streamsize>(used_));
+    used_ = 0;
+    return static_cast<bool>(out_);
+  }
+  bool Full() const { return used_ >= kFlushAt; }
+
+ private:
+  std::ostream& out_;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
+};
+
+// Frequency i and its pairs: "f\tA\tB\tA\tB ...\n", with "\n\t" before the
+// pairs 4, 8, 12 ... of the record.
+char* WriteRecord(char* p, const CTouchstone& network, std::size_t i) {
+  p = WriteGeneral(p, network.Frequencies[i].Frequency);
+  const std::size_t traces = network.Traces.size();
+  for (std::size_t k = 0; k < traces; ++k) {
+    if (k >= 4 && k % 4 == 0) {
+      *p++ = '\n';
+      *p++ = '\t';
+    }
+    const CDataset& sample = network.Traces[k][i];
+    *p++ = '\t';
+    p = WriteGeneral(p, sample.ValueA);
+    *p++ = '\t';
+    p = WriteGeneral(p, sample.ValueB);
+  }
+  *p++ = '\n';
+  return p;
+}
+
+// The shortest trace: records up to it are complete.
+std::size_t CompleteRecords(const CTouchstone& network) {
+  std::size_t count = network.Frequencies.size();
+  for (const CTrace& trace : network.Traces) count = std::min(count, trace.size());
+  return count;
+}
+
+// ---- Files -----------------------------------------------------------------
+
+// An output buffer over a file descriptor that remembers the first error.
+class CFileBuffer final : public std::streambuf {
+ public:
+  explicit CFileBuffer(int fd) : fd_(fd) {}
+  int Error() const { return error_; }
+
+ protected:
+  std::streamsize xsputn(const char* data, std::streamsize count) override {
+    std::streamsize done = 0;
+    while (done < count) {
+      const ssize_t written = ::write(fd_, data + done, static_cast<std::size_t>(count - done));
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) {
+        error_ = written < 0 ? errno : ENOSPC;
+        return done;
+      }
+      done += written;
+    }
+    return done;
+  }
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+  }
+
+ private:
+  int fd_;
+  int error_ = 0;
+};
+
+std::string FolderOf(const std::string& path) {
+  const std::string::size_type slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file that a save to `path` replaces: a symbolic link is followed, so
+// the link stays and the file it points to gets the new content.
+std::string ResolveTarget(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  char resolved[PATH_MAX];
+  if (realpath(path.c_str(), resolved) != nullptr) return resolved;
+  // A dangling link: write the file it names.
+  std::string target(PATH_MAX, '\0');
+  const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+  if (length <= 0) return path;
+  target.resize(static_cast<std::size_t>(length));
+  if (target[0] != '/') target = FolderOf(path) + "/" + target;
+  return target;
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+CWriteResult FileError(const std::string& path, int error) {
+  return {WriteStatus::kFileError, "Cannot save \"" + path + "\": " + std::strerror(error) + "."};
+}
+
+}  // namespace
+
+std::string BuildOptionLine(const CTouchstone& network) {
+  std::string line = "# ";
+  line += KeywordText(network.FrequencyUnit, 4, OptionKeyword::GHz);
+  line += ' ';
+  line += KeywordText(network.ParameterKind, 5, OptionKeyword::S);
+  line += ' ';
+  line += KeywordText(network.DataFormat, 3, OptionKeyword::MA);
+  line += " R ";
+  line += FormatGeneral(network.Reference);
+  line += '\n';
+  return line;
+}
+
+std::string TouchstoneFileName(const std::string& path, int ports) {
+  const std::string extension = ".s" + std::to_string(ports) + "p";
+  return EndsWithIgnoringCase(path, extension) ? path : path + extension;
+}
+
+CWriteResult WriteTouchstone(const CTouchstone& network, std::ostream& out) {
+  CRecordWriter writer(out);
+  out << "!Generated by Quelvora\n" << BuildOptionLine(network);
+  if (!out) return {WriteStatus::kFileError, {}};
+
+  const std::size_t complete = CompleteRecords(network);
+  const std::size_t recordBytes = kGeneralTextCapacity + 2 + network.Traces.size() * kPairBytes;
+  for (std::size_t i = 0; i < complete; ++i) {
+    if (!writer.Reserve(recordBytes)) return {WriteStatus::kFileError, {}};
+    writer.Advance(WriteRecord(writer.At(), network, i));
+    if (writer.Full() && !writer.Flush()) return {WriteStatus::kFileError, {}};
+  }
+  if (!writer.Flush()) return {WriteStatus::kFileError, {}};
+  if (complete < network.Frequencies.size()) {
+    // The records before the missing sample are written, as far as they go.
+    return {WriteStatus::kListError, "List index out of bounds (" + std::to_string(complete) + ")"};
+  }
+  return {};
+}
+
+CWriteResult SaveTouchstoneFile(const CTouchstone& network, const std::string& path) {
+  const std::string target = ResolveTarget(path);
+  const std::string folder = FolderOf(target);
+  const std::string::size_type slash = target.find_last_of('/');
+  std::string temporary = folder + "/." + target.substr(slash == std::string::npos ? 0 : slash + 1) +
+                          ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return FileError(path, errno);
+
+  struct stat existing {};
+  const mode_t mode = stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : NewFileMode();
+  CWriteResult result;
+  int error = fchmod(fd, mode) == 0 ? 0 : errno;
+  if (error == 0) {
+    CFileBuffer buffer(fd);
+    std::ostream out(&buffer);
+    result = WriteTouchstone(network, out);
+    if (result.Status == WriteStatus::kFileError) error = buffer.Error() != 0 ? buffer.Error() : EIO;
+  }
+  if (error == 0 && result.Status == WriteStatus::kWritten && fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && result.Status == WriteStatus::kWritten &&
+      std::rename(temporary.c_str(), target.c_str()) != 0) {
+    error = errno;
+  }
+  if (error != 0 || result.Status != WriteStatus::kWritten) {
+    unlink(temporary.c_str());
+    return error != 0 ? FileError(path, error) : result;
+  }
+  return {};
+}
