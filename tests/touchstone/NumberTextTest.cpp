@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "touchstone/NumberText.h"
 
 namespace {
@@ -34,6 +36,43 @@ TEST(NumberTextTest, FormatGeneralWritesFifteenDigitsInShortestForm) {
       {-180, "-180"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.Expected, FormatGeneral(c.Value)) << c.Expected;
+}
+
+// Only a value exactly halfway between two 15-digit decimals is a tie; it
+// goes away from zero. Values a hair off the half go to the nearer side.
+TEST(NumberTextTest, FormatGeneralRoundsTiesAwayFromZero) {
+  const struct {
+    double Value;
+    const char* Expected;
+  } cases[] = {
+      {1000000000000005.0, "1.00000000000001E15"},    // 16 digits, exact, ends in 5
+      {1000000000000015.0, "1.00000000000002E15"},    // to even would agree here
+      {-1000000000000005.0, "-1.00000000000001E15"},
+      {10000000000000050.0, "1.00000000000001E16"},   // 5000000000000025 * 2
+      {999999999999999.5, "1E15"},                    // the tie carries into the exponent
+      {99999999999999.25, "99999999999999.3"},        // 0.25 steps: exact ties in the fraction
+      {99999999999999.75, "99999999999999.8"},
+      {12345678901234.25, "12345678901234.3"},
+      {0.1234567890123455, "0.123456789012345"},       // not exact in binary: below the half
+      {1000000000000004.0, "1E15"},
+      {1000000000000006.0, "1.00000000000001E15"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.Expected, FormatGeneral(c.Value)) << c.Expected;
+}
+
+// What must still read back: the extremes of the double range and the
+// values that are not numbers.
+TEST(NumberTextTest, FormatGeneralAtTheEndsOfTheRange) {
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ("1.79769313486231E308", FormatGeneral(std::numeric_limits<double>::max()));
+  EXPECT_EQ("-1.79769313486231E308", FormatGeneral(-std::numeric_limits<double>::max()));
+  EXPECT_EQ("1.79769313486231E308", FormatGeneral(1.797693134862315e308));
+  EXPECT_EQ("1.79769313486231E308", FormatGeneral(1.79769313486231e308));
+  EXPECT_EQ("2.2250738585072E-308", FormatGeneral(std::numeric_limits<double>::min()));
+  EXPECT_EQ("4.94065645841247E-324", FormatGeneral(std::numeric_limits<double>::denorm_min()));
+  EXPECT_EQ("NaN", FormatGeneral(std::numeric_limits<double>::quiet_NaN()));
+  EXPECT_EQ("Inf", FormatGeneral(inf));
+  EXPECT_EQ("-Inf", FormatGeneral(-inf));
 }
 
 TEST(NumberTextTest, FormatGeneralUsesTheGivenDecimalSeparator) {
