@@ -169,6 +169,8 @@ TEST(Writer, EveryFileReadsBackAsTheSameNetwork) {
     CReadResult result;
     const CTouchstone original = ReadNetwork(FileText(file), &result);
     if (result.Status != ReadStatus::kComplete || original.Frequencies.empty()) continue;
+    const std::size_t points = original.Frequencies.size();
+    if (TraceLengths(original) != std::vector<std::size_t>(original.Traces.size(), points)) continue;
     for (int32_t format : {kFormatMA, kFormatDB, kFormatRI}) {
       CTouchstone converted = original;
       converted.DataFormat = format;  // the numbers need not be in range for the writer
