@@ -506,3 +506,20 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& rea
   }
   return true;
 }
+
+void CFormatSink::OnOptionKeyword(OptionKeyword keyword) {
+  const COptionKeywordEntry& entry = EntryOf(keyword);
+  if (entry.Field == nullptr) network_.DataFormat = entry.Code;
+}
+
+CReadResult LoadNetwork(std::string_view bytes, CTouchstone& network) {
+  network.ClearNetwork();
+  network.FrequencyUnit = kUnitGHz;
+  network.ParameterKind = kKindS;
+  network.DataFormat = kFormatMA;
+  network.Reference = 50.0;
+  CReaderState state;
+  state.BeginLoad();
+  CFormatSink sink(network);
+  return ReadTouchstone(bytes, network, state, sink);
+}

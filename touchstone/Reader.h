@@ -90,3 +90,20 @@ double ParseLeadingNumber(std::string_view token);
 // The whole file as bytes. On failure returns false and puts the reason
 // ("No such file or directory", "Is a directory", ...) in `reason`.
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& reason);
+
+// A sink for loads without a window: a format keyword sets DataFormat, as
+// the window's format buttons do; nothing is shown anywhere.
+class CFormatSink : public CReaderSink {
+ public:
+  explicit CFormatSink(CTouchstone& network) : network_(network) {}
+  void OnOptionKeyword(OptionKeyword keyword) override;
+  void OnUnknownOptionToken() override {}
+  void OnReference(double) override {}
+
+ private:
+  CTouchstone& network_;
+};
+
+// One load as the window makes it, without the window: the network is
+// cleared, starts from the settings of "# GHz S MA R 50", and reads `bytes`.
+CReadResult LoadNetwork(std::string_view bytes, CTouchstone& network);

@@ -21,28 +21,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Sets the format as the window does when the option line names one.
-class CFormatSink final : public CRecordingSink {
- public:
-  explicit CFormatSink(CTouchstone& network) : network_(network) {}
-  void OnOptionKeyword(OptionKeyword keyword) override {
-    if (keyword == OptionKeyword::MA) network_.DataFormat = kFormatMA;
-    if (keyword == OptionKeyword::DB) network_.DataFormat = kFormatDB;
-    if (keyword == OptionKeyword::RI) network_.DataFormat = kFormatRI;
-  }
-
- private:
-  CTouchstone& network_;
-};
-
 // A fixture read as the window reads it: every load starts from GHz, S, MA
 // and a reference of 50 ohms.
 CTouchstone ReadNetwork(std::string_view bytes, CReadResult* result = nullptr) {
   CTouchstone network;
-  network.Reference = 50;
-  CReaderState state;
-  CFormatSink sink(network);
-  const CReadResult read = LoadBytes(bytes, network, state, sink);
+  const CReadResult read = LoadNetwork(bytes, network);
   if (result != nullptr) *result = read;
   return network;
 }

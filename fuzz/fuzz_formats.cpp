@@ -1,0 +1,86 @@
+// libFuzzer target for the display formats and the writer: whatever the
+// reader makes of the input is converted through every format, written, and
+// must read back as the same network: every setting, and every number to 15
+// significant digits.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "netmath/Formats.h"
+#include "touchstone/NumberText.h"
+#include "touchstone/Reader.h"
+#include "touchstone/Writer.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+bool SameNumber(double a, double b) {
+  char textA[kGeneralTextCapacity], textB[kGeneralTextCapacity];
+  const std::string_view viewA(textA, static_cast<std::size_t>(WriteGeneral(textA, a) - textA));
+  const std::string_view viewB(textB, static_cast<std::size_t>(WriteGeneral(textB, b) - textB));
+  return viewA == viewB;
+}
+
+bool AllFinite(const CTouchstone& network) {
+  for (const CTrace& trace : network.Traces)
+    for (const CDataset& sample : trace)
+      if (!std::isfinite(sample.ValueA) || !std::isfinite(sample.ValueB)) return false;
+  return true;
+}
+
+void CheckRoundTrip(const CTouchstone& network) {
+  std::ostringstream out;
+  const CWriteResult written = WriteTouchstone(network, out);
+  // A ragged network stops with the list error; nothing more to compare.
+  bool ragged = false;
+  for (const CTrace& trace : network.Traces) ragged |= trace.size() < network.Frequencies.size();
+  Check((written.Status == WriteStatus::kListError) == ragged);
+  if (ragged) return;
+  Check(written.Status == WriteStatus::kWritten);
+  // The reader does not take "NaN" or "Inf" tokens, so such files stop there.
+  if (!AllFinite(network)) return;
+
+  CTouchstone back;
+  const CReadResult read = LoadNetwork(out.str(), back);
+  Check(read.Status == ReadStatus::kComplete);
+  Check(back.FrequencyUnit == network.FrequencyUnit);
+  Check(back.ParameterKind == network.ParameterKind);
+  Check(back.DataFormat == network.DataFormat);
+  Check(SameNumber(back.Reference, network.Reference));
+  Check(back.Frequencies.size() == network.Frequencies.size());
+  Check(back.Traces.size() == network.Traces.size());
+  for (std::size_t i = 0; i < network.Frequencies.size(); ++i)
+    Check(SameNumber(back.Frequencies[i].Frequency, network.Frequencies[i].Frequency));
+  for (std::size_t k = 0; k < network.Traces.size(); ++k) {
+    // Traces longer than the frequency list keep only what records hold.
+    Check(back.Traces[k].size() == network.Frequencies.size());
+    for (std::size_t i = 0; i < network.Frequencies.size(); ++i) {
+      Check(SameNumber(back.Traces[k][i].ValueA, network.Traces[k][i].ValueA));
+      Check(SameNumber(back.Traces[k][i].ValueB, network.Traces[k][i].ValueB));
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  CTouchstone network;
+  if (LoadNetwork(bytes, network).Status != ReadStatus::kComplete) return 0;
+  CheckRoundTrip(network);
+  // Every route between the three forms, each followed by a round trip.
+  for (int32_t format : {kFormatDB, kFormatRI, kFormatMA, kFormatRI, kFormatDB, kFormatMA}) {
+    const int32_t before = network.DataFormat;
+    const bool converted = ConvertFormat(network, format);
+    Check(network.DataFormat == (converted ? format : before));
+    CheckRoundTrip(network);
+  }
+  return 0;
+}
