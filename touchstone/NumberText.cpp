@@ -12,7 +12,7 @@ namespace {
 // without trailing zeros, and the decimal exponent of the first one.
 //   1234.5 -> ("12345", 3), 0.00025 -> ("25", -4), 0.1 + 0.2 -> ("3", -1).
 struct CDecimal {
-  char Digits[16];
+  char Digits[17];
   int Count = 0;
   int Exponent = 0;
 };
@@ -22,7 +22,7 @@ CDecimal SplitScientific(const char* text, const char* end) {
   CDecimal decimal;
   const char* p = text;
   for (; *p != 'e'; ++p) {
-    if (*p != '.' && decimal.Count < 16) decimal.Digits[decimal.Count++] = *p;
+    if (*p != '.' && decimal.Count < 17) decimal.Digits[decimal.Count++] = *p;
   }
   ++p;
   const bool negative = *p == '-';
@@ -90,19 +90,52 @@ bool RoundTieAwayFromZero(double magnitude, CDecimal& decimal) {
   return true;
 }
 
-CDecimal RoundTo15Digits(double magnitude) {
+// Rounds the digits of the shortest text that reads back as the value: when
+// it has 15 digits or fewer it is the nearest 15-digit decimal itself (the
+// value lies within half an ulp of it, far closer than any other); with 16
+// or 17 digits the digits after the 15th decide, except when they are a lone
+// "5": only then can the value lie on either side of the half, or on it.
+// Returns false in that case, for the exact path. Below the smallest normal
+// double the ulp grows relative to the value, so those go the exact path too.
+bool RoundShortest(double magnitude, CDecimal& decimal) {
+  if (magnitude < std::numeric_limits<double>::min()) return false;
   char text[40];
-  auto result = std::to_chars(text, text + sizeof text, magnitude,
-                              std::chars_format::scientific, 14);
-  CDecimal decimal = SplitScientific(text, result.ptr);
-  if (decimal.Exponent == 308 && std::memcmp(text, "1.79769313486232", 16) == 0) {
-    // The nearest 15-digit decimal of values near the largest double lies
-    // beyond it and would not read back: take the one below.
-    std::memcpy(decimal.Digits, "179769313486231", 15);
-  } else {
+  const auto result = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific);
+  decimal = SplitScientific(text, result.ptr);
+  if (decimal.Count <= 15) return true;
+  if (decimal.Count == 16 && decimal.Digits[15] == '5') return false;
+  const bool up = decimal.Digits[15] >= '5';
+  decimal.Count = 15;
+  if (up) {
+    int i = 14;
+    while (i >= 0 && decimal.Digits[i] == '9') decimal.Digits[i--] = '0';
+    if (i >= 0) {
+      ++decimal.Digits[i];
+    } else {  // 9.99999999999999 -> 10
+      decimal.Digits[0] = '1';
+      decimal.Count = 1;
+      ++decimal.Exponent;
+    }
+  }
+  return true;
+}
+
+CDecimal RoundTo15Digits(double magnitude) {
+  CDecimal decimal;
+  if (!RoundShortest(magnitude, decimal)) {
+    char text[40];
+    const auto result = std::to_chars(text, text + sizeof text, magnitude,
+                                      std::chars_format::scientific, 14);
+    decimal = SplitScientific(text, result.ptr);
     RoundTieAwayFromZero(magnitude, decimal);
   }
   while (decimal.Count > 1 && decimal.Digits[decimal.Count - 1] == '0') --decimal.Count;
+  if (decimal.Exponent == 308 && decimal.Count == 15 &&
+      std::memcmp(decimal.Digits, "179769313486232", 15) == 0) {
+    // The nearest 15-digit decimal of values near the largest double lies
+    // beyond it and would not read back: take the one below.
+    decimal.Digits[14] = '1';
+  }
   return decimal;
 }
 
