@@ -1,10 +1,11 @@
-# Quelvora: make run | make test | make bench
+# Quelvora: make run | make test | make bench | make package
 #
 # Every target first installs the Debian 12 packages that are missing (as root
 # or through sudo), then configures and builds with CMake.
 
 PACKAGES := cmake make g++ clang libclang-rt-14-dev qt6-base-dev libgtest-dev \
-            libbenchmark-dev fonts-dejavu-core
+            libbenchmark-dev fonts-dejavu-core \
+            desktop-file-utils libxml2-utils shared-mime-info groff-base dpkg-dev file
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE  ?= examples/bandpass-filter.s2p
 FUZZ_SECONDS ?= 60
@@ -16,7 +17,7 @@ BUILD_ASAN := build-asan
 BUILD_FUZZ := build-fuzz
 BUILD_BENCH := build-bench
 
-.PHONY: all deps build run test test-unit test-asan fuzz bench clean
+.PHONY: all deps build run test test-unit test-asan fuzz bench package clean
 
 all: build
 
@@ -74,6 +75,11 @@ bench: deps
 	  -DQUELVORA_BUILD_TESTS=OFF -DQUELVORA_BUILD_BENCH=ON
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 	@for b in $(BUILD_BENCH)/bench/bench_*; do echo "== $$b"; $$b; done
+
+# The Debian package build/quelvora_VERSION_ARCH.deb, its dependencies
+# computed from the binary. Install it with apt-get install ./build/quelvora_*.deb
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_BENCH)

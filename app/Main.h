@@ -15,6 +15,8 @@
 #include "touchstone/Reader.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -100,7 +102,14 @@ class TForm1 final : public QWidget {
       "Touchstone 1.x (*.s?p);;Touchstone 1.x (*.z?p);;All Files (*)";
   static constexpr const char* kSaveFilters = "Touchstone 1.x (*.s?p)";
 
+  // ---- Desktop: file drops, shortcuts, screen readers (MainDesktop.cpp) ---
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
  private:
+  void CreateDesktopIntegration();
+
   class CReaderToWindow;
   void CreateControls();
   void CreateOptionPanels();

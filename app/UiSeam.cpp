@@ -1,8 +1,11 @@
 #include "app/UiSeam.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QSettings>
 #include <QString>
 
 namespace {
@@ -27,6 +30,23 @@ void ShowBox(QMessageBox::Icon icon, const std::string& text) {
   box.exec();
 }
 
+// The folder the Open (or Save) dialog used last, kept in the user's settings
+// (~/.config/Quelvora/Quelvora.conf), so the next dialog starts there, also in
+// a later run. Save falls back to the Open folder: a file is usually saved
+// next to the one it came from. Empty while none is known or it is gone.
+QString RememberedFolder(bool save) {
+  QSettings settings(QStringLiteral("Quelvora"), QStringLiteral("Quelvora"));
+  QString folder = settings.value(save ? "Dialogs/SaveFolder" : "Dialogs/OpenFolder").toString();
+  if (save && folder.isEmpty()) folder = settings.value("Dialogs/OpenFolder").toString();
+  return !folder.isEmpty() && QDir(folder).exists() ? folder : QString();
+}
+
+void RememberFolder(bool save, const QString& chosenFile) {
+  QSettings settings(QStringLiteral("Quelvora"), QStringLiteral("Quelvora"));
+  settings.setValue(save ? "Dialogs/SaveFolder" : "Dialogs/OpenFolder",
+                    QFileInfo(chosenFile).absolutePath());
+}
+
 std::optional<std::string> AskFile(bool save, const std::string& filters,
                                    const std::string& defaultSuffix = {}) {
   QFileDialog dialog(QApplication::activeWindow());
@@ -35,7 +55,9 @@ std::optional<std::string> AskFile(bool save, const std::string& filters,
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilters(QString::fromStdString(filters).split(QStringLiteral(";;")));
   dialog.setDefaultSuffix(QString::fromStdString(defaultSuffix));
+  if (const QString folder = RememberedFolder(save); !folder.isEmpty()) dialog.setDirectory(folder);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  RememberFolder(save, dialog.selectedFiles().first());
   QByteArray path = dialog.selectedFiles().first().toLocal8Bit();
   return std::string(path.constData(), static_cast<size_t>(path.size()));
 }

@@ -1,15 +1,21 @@
 // quelvora [FILE]: opens the main window, loading FILE when one is given.
 #include <QApplication>
 #include <QFont>
+#include <iostream>
 #include <memory>
 
+#include "app/CommandLine.h"
 #include "app/Main.h"
 #include "app/SecondaryForms.h"
 #include "app/UiSeam.h"
 
 int main(int argc, char* argv[]) {
+  if (std::optional<int> status = AnswerInformationOption(argc, argv, std::cout)) return *status;
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quelvora"));
+  QApplication::setApplicationVersion(QString::fromLatin1(kQuelvoraVersion));
+  // Ties the window to quelvora.desktop (its icon and name in the task bar).
+  QApplication::setDesktopFileName(QStringLiteral("quelvora"));
   QFont font = QApplication::font();
   font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
   font.setPixelSize(11);
