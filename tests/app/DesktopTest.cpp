@@ -149,6 +149,7 @@ TEST_F(ShortcutTest, CtrlSAndF1PressSaveAndAbout) {
       EXPECT_EQ(1, clicks.count()) << c.Keys << " on " << focus->objectName().toStdString();
     }
   }
+  EXPECT_EQ(2u, seam.SaveSuffixes.size());  // Save asked for a file name twice
 }
 
 TEST_F(ShortcutTest, CtrlQClosesTheWindowAsItsCloseButtonDoes) {
@@ -212,6 +213,11 @@ class RememberedFolderTest : public FormTest {
     QTest::mouseClick(form->ButtonOpen, Qt::LeftButton);
     return answer.StartFolder;
   }
+  QString SaveThroughDialog(const QString& file) {
+    CDialogAnswer answer(file);
+    QTest::mouseClick(form->ButtonSave, Qt::LeftButton);
+    return answer.StartFolder;
+  }
 
   QTemporaryDir settingsHome_, files_;
   CUiSeam* recording_ = nullptr;
@@ -235,6 +241,20 @@ TEST_F(RememberedFolderTest, OpenStartsInTheFolderUsedLastAlsoInALaterRun) {
   // A folder that is gone is forgotten: the dialog starts where Qt starts it.
   QDir(QFileInfo(first).absolutePath()).removeRecursively();
   EXPECT_NE(QFileInfo(first).absolutePath(), OpenThroughDialog(second));
+}
+
+// Save starts where the last Open was until a Save chose a folder of its own.
+TEST_F(RememberedFolderTest, SaveStartsInTheOpenFolderUntilItHasOneOfItsOwn) {
+  const QString measured = PlaceFile(QStringLiteral("measured"), "window_count2.s2p");
+  QDir(files_.path()).mkpath(QStringLiteral("reports"));
+  const QString report = files_.path() + QStringLiteral("/reports/filter-ri.s2p");
+
+  OpenThroughDialog(measured);
+  EXPECT_EQ(QFileInfo(measured).absolutePath(), SaveThroughDialog(report));
+  EXPECT_TRUE(QFile::exists(report));
+  EXPECT_EQ(QFileInfo(report).absolutePath(),
+            SaveThroughDialog(files_.path() + QStringLiteral("/reports/again.s2p")));
+  EXPECT_EQ(QFileInfo(measured).absolutePath(), OpenThroughDialog(measured));
 }
 
 // ---- Screen readers --------------------------------------------------------
