@@ -77,6 +77,7 @@ class TForm1::CReaderToWindow final : public CReaderSink {
 
 TForm1::TForm1(const std::string& commandLineFile) {
   CreateControls();
+  CreateGraphCommands();
   CreateDesktopIntegration();
   PopupX = PopupY = 0;
   Touchstone = std::make_unique<CTouchstone>();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Controls.h"
+#include "app/SecondaryForms.h"
 #include "graph/GraphConf.h"
 #include "graph/NumberFormat.h"
 #include "graph/RasterImage.h"
@@ -102,6 +103,25 @@ class TForm1 final : public QWidget {
       "Touchstone 1.x (*.s?p);;Touchstone 1.x (*.z?p);;All Files (*)";
   static constexpr const char* kSaveFilters = "Touchstone 1.x (*.s?p)";
 
+  // ---- Context menu, level search, axis controls (app/MainPopup.cpp,
+  //      app/MainSearch.cpp, app/MainRanges.cpp) ----------------------------
+  void ImageAMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void ImageBMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void Remove0HzClick();
+  void SearchLevel(int32_t graph, double target);
+  int32_t FrequencyToPosition(double frequency) const;
+  void Button3dBClick();
+  void Button20dBClick();
+  void ButtonNextClick();
+  void Goto1Click();
+  void ButtonYLogAClick();
+  void ButtonYLogBClick();
+  void ButtonXLogClick();
+  void RangesClick();
+  // The Graph Ranges and Go to windows, created hidden with the main window.
+  std::unique_ptr<TFormRange> FormRange;
+  std::unique_ptr<TFormGoto> FormGoto;
+
   // ---- Desktop: file drops, shortcuts, screen readers (MainDesktop.cpp) ---
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -141,4 +161,7 @@ class TForm1 final : public QWidget {
   uint64_t networkRevision_ = 0;
   bool destroyed_ = false;
   bool DrawnGraphsMatch(const std::vector<uint8_t>& marks) const;
+  void CreateGraphCommands();
+  void OpenPopupMenu(int32_t graph, const CGraphImage* image, Qt::MouseButton button, int x,
+                     int y);
 };

@@ -29,9 +29,7 @@ int main(int argc, char* argv[]) {
     Seam().ReportError(error.what());
     return 1;
   }
-  TFormRange formRange;
-  TFormAbout formAbout;
-  TFormGoto formGoto;
+  TFormAbout formAbout;  // Graph Ranges and Go to come with the main window
   form1->show();
   return application.exec();
 }

@@ -24,7 +24,11 @@ double PositionToFrequency(const CGraphConf& a, int32_t p) {
   const double pixelsPerDecade = kPositionSteps / span;
   const double whole = std::trunc(p / pixelsPerDecade);
   const double rest = p - whole * pixelsPerDecade;
-  return std::pow(10.0, whole) * (a.Xmin * std::pow(10.0, rest / pixelsPerDecade));
+  // A negative axis is drawn with Xmin (largest magnitude) at the left, so
+  // the magnitude shrinks to the right: -1000 .. -1, p = 500 gives -1.
+  const double direction = a.Xmin > 0 ? 1.0 : -1.0;
+  return std::pow(10.0, direction * whole) *
+         (a.Xmin * std::pow(10.0, direction * rest / pixelsPerDecade));
 }
 
 namespace {

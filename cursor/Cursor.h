@@ -11,7 +11,8 @@
 
 // Track bar position 0..500 to frequency on a's X axis.
 //   linear: (Xmax - Xmin) * 0.002 * p + Xmin
-//   log:    Xmin * 10^(p / (500 / XDecadeSpan)), computed as the Part says
+//   log:    Xmin * 10^(p / (500 / XDecadeSpan)), whole decades first
+//   negative log (Xmin < 0): Xmin * 10^(-p / (500 / XDecadeSpan)), as drawn
 // A collapsed axis (Xmax == Xmin, or no decade) gives Xmin everywhere.
 double PositionToFrequency(const CGraphConf& a, int32_t p);
 

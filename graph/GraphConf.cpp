@@ -88,6 +88,9 @@ void CGraphConf::AutoRange(bool xLog, bool yLog) {
     if (DataXmax > 0) {
       Xmax = DecadeUp(DataXmax);
       Xmin = DecadeDown(DataXmin);
+    } else if (DataXmax < 0 && DataXmin < 0) {  // as a negative Y axis: -900 .. -2 -> -1000 .. -1
+      Xmax = -DecadeDown(-DataXmax);
+      Xmin = -DecadeUp(-DataXmin);
     }
   } else {
     Xmin = DataXmin == 0 ? 0.0 : LeadDown(DataXmin);

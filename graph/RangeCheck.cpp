@@ -1,0 +1,41 @@
+#include "graph/RangeCheck.h"
+
+#include "graph/GraphConf.h"  // DecadeUp, DecadeDown
+
+CRangeDecision CheckRanges(const CTypedRanges& typed, bool xLog, bool yLog) {
+  CRangeDecision d;
+  std::optional<double> xmin = typed.Xmin, xmax = typed.Xmax;
+  const std::optional<double> ymin = typed.Ymin, ymax = typed.Ymax;
+  const auto fail = [&d](const char* message) { d.Messages.emplace_back(message); };
+
+  if (!xmin || !xmax || !ymin || !ymax) fail(kInvalidNumberMessage);
+  if (xmin && *xmin < 0) xmin = 0.0;
+  if (xmin && xmax && *xmax <= *xmin) fail(kXOrderMessage);
+  if (xLog && xmin && *xmin == 0) fail(kXLogZeroMessage);
+  if (ymin && ymax && *ymax <= *ymin) fail(kYOrderMessage);
+  if (yLog && ymin && ymax) {
+    if (*ymax == 0 || *ymin == 0) fail(kYLogZeroMessage);
+    else if (*ymax > 0 && *ymin < 0) fail(kYLogSignMessage);
+  }
+  if (!d.Messages.empty()) return d;
+
+  d.Store = true;
+  d.Xmin = *xmin;
+  d.Xmax = *xmax;
+  d.Ymin = *ymin;
+  d.Ymax = *ymax;
+  if (xLog) {
+    d.Xmax = DecadeUp(d.Xmax);
+    d.Xmin = DecadeDown(d.Xmin);
+  }
+  if (yLog) {
+    if (d.Ymax > 0) {
+      d.Ymax = DecadeUp(d.Ymax);
+      d.Ymin = DecadeDown(d.Ymin);
+    } else {  // both negative
+      d.Ymax = -DecadeDown(-d.Ymax);
+      d.Ymin = -DecadeUp(-d.Ymin);
+    }
+  }
+  return d;
+}
