@@ -145,6 +145,8 @@ TEST(AutoRange, XAxis) {
       {false, 0.37, 6.5, 0.3, 7},
       {false, 1, 1, 1, 1},  // a single point: collapsed, drawn in the centre
       {true, 1, 1, 1, 1},
+      {true, -900, -2, -1000, -1},  // all below zero: snapped like a negative Y axis
+      {true, -1000, -1, -1000, -1},
   };
   for (const Case& c : cases) {
     CGraphConf g = Extents(c.first, c.last, 0, 1);
