@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "cursor/Cursor.h"
@@ -44,9 +45,8 @@ inline double GraphValue(const CDataset& sample, bool graphA) {
   return graphA ? sample.ValueA : sample.ValueB;
 }
 
-// The hit test of one segment from point k-1 to point k, with the values
-// already known to bracket the target. Returns the hit frequency, or NaN when
-// the segment has a non-finite end or does not hit.
+// The hit test of one segment from point k-1 to point k. Returns the hit
+// frequency, or NaN when the segment has a non-finite end or does not hit.
 double HitFrequency(double y0, double f0, double y1, double f1, double target) {
   if (!std::isfinite(y0) || !std::isfinite(y1) || !std::isfinite(f0) || !std::isfinite(f1))
     return std::nan("");
@@ -62,6 +62,54 @@ double HitFrequency(double y0, double f0, double y1, double f1, double target) {
   const double slope = (fHigh - fLow) / (yHigh - yLow);
   const double intercept = fHigh - slope * yHigh;
   return slope * target + intercept;
+}
+
+// Segments are screened in blocks of this many.
+constexpr std::size_t kBlock = 256;
+
+// True when the `count` samples from `samples` on are all above the target
+// or all below it: then no segment between them can hit. A NaN is neither,
+// so a block holding one is always scanned in full. Branch-free, so that the
+// compiler vectorises it.
+bool OneSide(const CDataset* samples, std::size_t count, bool graphA, double target) {
+  std::size_t above = 0, below = 0;
+  if (graphA) {
+    for (std::size_t i = 0; i < count; ++i) {
+      above += samples[i].ValueA > target;
+      below += samples[i].ValueA < target;
+    }
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {
+      above += samples[i].ValueB > target;
+      below += samples[i].ValueB < target;
+    }
+  }
+  return above == count || below == count;
+}
+
+struct CSegmentHit {
+  std::size_t K;     // the interval: points K-1 .. K
+  int32_t Position;  // right of the start
+};
+
+// The first segment k in [k0, k1) of one trace that hits the target at a
+// position right of `start`.
+std::optional<CSegmentHit> FirstHit(const CTrace& trace, const std::vector<CFrequency>& frequencies,
+                                    std::size_t k0, std::size_t k1, bool graphA, double target,
+                                    const CGraphConf& a, int32_t start) {
+  double y0 = GraphValue(trace[k0 - 1], graphA);
+  for (std::size_t k = k0; k < k1; ++k) {
+    const double y1 = GraphValue(trace[k], graphA);
+    // Bracketing (a NaN brackets nothing): the candidates get the full test.
+    if ((y0 >= target || y1 >= target) && (y0 <= target || y1 <= target)) {
+      const double x =
+          HitFrequency(y0, frequencies[k - 1].Frequency, y1, frequencies[k].Frequency, target);
+      const int32_t p = FrequencyToPosition(a, x);
+      if (p > start) return CSegmentHit{k, p};
+    }
+    y0 = y1;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -82,7 +130,7 @@ CLevelSearch SearchLevel(const CTouchstone& network, CMarks marks, const CGraphC
   // found so far: a later trace must hit in an earlier interval to win, which
   // is the interval-first, grid-order-second rule of the search. Each trace
   // is one contiguous run of samples, so a search that finds nothing reads
-  // every shown sample once, in memory order.
+  // every shown sample about once, in memory order.
   const bool graphA = graph == 0;
   CLevelSearch result;
   std::size_t best = points;  // intervals k < best may still win
@@ -91,27 +139,16 @@ CLevelSearch SearchLevel(const CTouchstone& network, CMarks marks, const CGraphC
     if (marks[t] == 0) continue;
     const CTrace& trace = network.Traces[t];
     const std::size_t end = std::min(best, trace.size());
-    if (first >= end) continue;
-    const CDataset* samples = trace.data();
-    double y0 = GraphValue(samples[first - 1], graphA);
-    bool above0 = y0 >= target, below0 = y0 <= target;
-    for (std::size_t k = first; k < end; ++k) {
-      const double y1 = GraphValue(samples[k], graphA);
-      const bool above1 = y1 >= target, below1 = y1 <= target;
-      // Bracketing (a NaN brackets nothing): the rare candidates get the full test.
-      if ((above0 || above1) && (below0 || below1)) {
-        const double x = HitFrequency(y0, frequencies[k - 1].Frequency, y1,
-                                      frequencies[k].Frequency, target);
-        const int32_t p = FrequencyToPosition(a, x);
-        if (p > start) {
-          best = k;
-          result = {true, p};
-          break;
-        }
+    for (std::size_t k0 = first; k0 < end; k0 += kBlock) {
+      const std::size_t k1 = std::min(end, k0 + kBlock);
+      // Samples k0-1 .. k1-1 on one side of the target: nothing to test.
+      if (OneSide(trace.data() + (k0 - 1), k1 - k0 + 1, graphA, target)) continue;
+      if (const std::optional<CSegmentHit> hit =
+              FirstHit(trace, frequencies, k0, k1, graphA, target, a, start)) {
+        best = hit->K;
+        result = {true, hit->Position};
+        break;
       }
-      y0 = y1;
-      above0 = above1;
-      below0 = below1;
     }
   }
   return result;

@@ -193,3 +193,86 @@ TEST(FrequencyToPosition, AgreesWithTheCursorAndTheDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The search written as plainly as it is described: intervals outer, grid
+// order inner, every segment tested in turn. The fast search must agree
+// with it everywhere.
+CLevelSearch PlainSearch(const CTouchstone& n, const std::vector<uint8_t>& marks,
+                         const CGraphConf& a, int32_t graph, double target, int32_t position) {
+  const int32_t s = position == 500 ? 0 : position;
+  const double fs = PositionToFrequency(a, s);
+  std::size_t i = 0;
+  while (i < n.Frequencies.size() && n.Frequencies[i].Frequency < fs) ++i;
+  if (i == 0) i = 1;
+  for (std::size_t k = i; k < n.Frequencies.size(); ++k) {
+    for (std::size_t t = 0; t < marks.size() && t < n.Traces.size(); ++t) {
+      const CTrace& trace = n.Traces[t];
+      if (!marks[t] || trace.size() <= k) continue;
+      double yLow = graph == 0 ? trace[k - 1].ValueA : trace[k - 1].ValueB;
+      double yHigh = graph == 0 ? trace[k].ValueA : trace[k].ValueB;
+      double fLow = n.Frequencies[k - 1].Frequency, fHigh = n.Frequencies[k].Frequency;
+      if (!std::isfinite(yLow) || !std::isfinite(yHigh) || !std::isfinite(fLow) ||
+          !std::isfinite(fHigh))
+        continue;
+      if (yLow > yHigh) {
+        std::swap(yLow, yHigh);
+        std::swap(fLow, fHigh);
+      }
+      double x;
+      if (yLow == yHigh) {
+        if (yLow != target) continue;
+        x = fLow;
+      } else {
+        if (!(yLow <= target && target <= yHigh)) continue;
+        const double slope = (fHigh - fLow) / (yHigh - yLow);
+        x = slope * target + (fHigh - slope * yHigh);
+      }
+      const int32_t p = FrequencyToPosition(a, x);
+      if (p > s) return {true, p};
+    }
+  }
+  return {false, 500};
+}
+
+// Long random traces, so that crossings fall on every side of the blocks the
+// fast search screens: values mostly far from the target, with rare
+// excursions to it, flats at it, NaNs and short traces.
+TEST(SearchLevel, AgreesWithThePlainSearchOnRandomNetworks) {
+  uint64_t seed = 42;
+  const auto next = [&seed] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<uint32_t>(seed >> 33);
+  };
+  for (int round = 0; round < 300; ++round) {
+    const std::size_t points = 1 + next() % 1500;
+    CTouchstone n;
+    for (std::size_t i = 0; i < points; ++i) n.Frequencies.push_back({1.0 + 0.01 * i});
+    n.Traces.resize(4);
+    for (CTrace& trace : n.Traces) {
+      const std::size_t length = next() % 8 == 0 ? next() % (points + 1) : points;
+      for (std::size_t i = 0; i < length; ++i) {
+        const uint32_t r = next() % 1000;
+        double v = r < 996 ? -10.0 - (next() % 100) * 0.1 : (r < 998 ? -1.0 : -3.0);
+        if (r == 999 && next() % 2) v = kNaN;
+        trace.push_back({v, -v});
+      }
+    }
+    std::vector<uint8_t> marks(4);
+    for (uint8_t& m : marks) m = next() % 3 != 0;
+    const bool log = next() % 2;
+    const CGraphConf axis = XAxis(log ? 1.0 : 0.0, log ? 100.0 : 20.0, log);
+    const int32_t graph = static_cast<int32_t>(next() % 2);
+    const double target = graph == 0 ? -3.0 : 3.0;
+    for (int32_t start : {0, 1, 100, 250, 499, 500, static_cast<int32_t>(next() % 501)}) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << ", start " << start);
+      const CLevelSearch fast = SearchLevel(n, marks, axis, graph, target, start);
+      const CLevelSearch plain = PlainSearch(n, marks, axis, graph, target, start);
+      ASSERT_EQ(plain.Found, fast.Found);
+      ASSERT_EQ(plain.Position, fast.Position);
+    }
+  }
+}
+
+}  // namespace
