@@ -1,8 +1,9 @@
 // libFuzzer target for everything a file reaches after it is read: any bytes
 // are read, every trace is marked, both graphs are scaled and drawn, and the
-// cursor reads values at several positions. The fast drawing must match the
-// plain one pixel for pixel, whatever the data (NaN, huge values, ragged
-// traces, a single point).
+// cursor reads values at several positions, the level search runs from
+// them, then again after the first point is removed. The fast drawing must
+// match the plain one pixel for pixel, whatever the data (NaN, huge values,
+// ragged traces, a single point), and a search hit must lie right of its start.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,11 +11,13 @@
 #include <vector>
 
 #include "cursor/Cursor.h"
+#include "cursor/Search.h"
 #include "fuzz/NullSink.h"
 #include "graph/RasterImage.h"
 #include "graph/Render.h"
 #include "netmath/Selection.h"
 #include "touchstone/Reader.h"
+#include "touchstone/RemovePoint.h"
 
 // The first byte chooses the log switches the user asked for (bit 0: X,
 // bit 1: Y of graph A, bit 2: Y of graph B); the rest is the file.
@@ -59,6 +62,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (const std::optional<double>* value :
          {&readouts.Amax, &readouts.Amin, &readouts.Bmax, &readouts.Bmin})
       if (*value) (void)FormatReadout(**value, locale);
+  }
+
+  // Search for -3 and for a value the data takes (a touch at a point).
+  const CTrace& firstTrace = network.Traces.front();
+  const double taken = firstTrace.empty() ? 0.0 : firstTrace.back().ValueA;
+  for (int removal = 0; removal < 2; ++removal) {
+    for (int32_t position : {0, 137, 499, 500}) {
+      for (int32_t graph : {0, 1}) {
+        for (double target : {-3.0, taken}) {
+          const CLevelSearch hit = SearchLevel(network, marks, a, graph, target, position);
+          if (hit.Found && hit.Position <= (position == 500 ? 0 : position)) std::abort();
+        }
+      }
+    }
+    RemoveFirstPoint(network);
   }
   return 0;
 }
