@@ -42,13 +42,15 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect at) {
 }
 
 // Places a top-level window with its top-left corner at a screen point and
-// shows it, modeless, with the keyboard focus in `first`.
-void ShowWindowAt(QWidget* window, QWidget* first, int x, int y) {
+// shows it, modeless, with the keyboard focus in `first` and its text
+// selected, so that typing replaces it.
+void ShowWindowAt(QWidget* window, QLineEdit* first, int x, int y) {
   window->move(x, y);
   window->show();
   window->raise();
   window->activateWindow();
   first->setFocus(Qt::OtherFocusReason);
+  first->selectAll();
 }
 
 }  // namespace
@@ -60,7 +62,8 @@ TFormRange::TFormRange(TForm1* form1)
   setFont(SmallWindowFont(this, 11));
   Label1 = MakeLabel(this, "Label1", "Graph Ranges", 8, 2);
   Label1->setFont(SmallWindowFont(this, 13));
-  Label1->setGeometry(8, 2, 80, 16);
+  Label1->adjustSize();  // 80 x 16 with Tahoma; wider fonts need the room
+  Label1->setMinimumSize(80, 16);
   LabelXmax = MakeLabel(this, "LabelXmax", "X Max", 8, 27);
   EditXmax = MakeEdit(this, "EditXmax", {48, 24, 97, 21});
   LabelXmin = MakeLabel(this, "LabelXmin", "X Min", 8, 54);
@@ -72,6 +75,7 @@ TFormRange::TFormRange(TForm1* form1)
   ButtonOK = new QPushButton(QStringLiteral("OK"), this);
   NameControl(ButtonOK, "ButtonOK");
   ButtonOK->setGeometry(48, 132, 97, 25);
+  ButtonOK->setAutoDefault(true);  // Enter on the focused button presses it
   setTabOrder(EditXmax, EditXmin);
   setTabOrder(EditXmin, EditYmax);
   setTabOrder(EditYmax, EditYmin);

@@ -128,8 +128,9 @@ TEST_F(SearchTest, GoToOpensAtTheClickAndEnterSearches) {
   EXPECT_EQ(QPoint(form->PopupX, form->PopupY), Goto().pos());
   EXPECT_EQ(Goto().Edit1, Goto().focusWidget());
   EXPECT_EQ("0", Goto().Edit1->text().toStdString());
+  EXPECT_EQ("0", Goto().Edit1->selectedText().toStdString());  // typing replaces it
 
-  TypeInto(Goto().Edit1, QStringLiteral("-3"));
+  QTest::keyClicks(Goto().Edit1, QStringLiteral("-3"));
   QTest::keyClick(Goto().Edit1, Qt::Key_Return);
   EXPECT_FALSE(Goto().isVisible());
   EXPECT_EQ(75, Cursor());
@@ -365,7 +366,7 @@ TEST_F(RangesTest, OpensOnTheClickedGraphWithItsLimitsAndStoresTypedOnes) {
 TEST_F(RangesTest, FailedChecksShowTheirMessagesInOrderAndStoreNothing) {
   OpenRanges(form->ImageA);
   TypeLimits("6", "6", "1", "1");
-  PressOK();
+  QTest::keyClick(Range().ButtonOK, Qt::Key_Return);  // Enter on the focused OK
   EXPECT_EQ((std::vector<std::string>{"X max must be greater tahn X min.",
                                       "Y max must be greater tahn Y min."}),
             seam.Messages);
