@@ -1,5 +1,8 @@
 #include "touchstone/Reader.h"
 
+#include <new>
+#include <stdexcept>
+
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -10,7 +13,9 @@
 #include <vector>
 
 #include <sys/mman.h>
-#include <sys/stat.h>
+
+#include "touchstone/ReaderLoad.h"
+#include "touchstone/TouchstoneFile.h"
 
 namespace {
 
@@ -51,7 +56,6 @@ const COptionKeywordEntry& EntryOf(OptionKeyword keyword) {
 // ---------------------------------------------------------------------------
 // Numbers.
 
-constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // std::from_chars reports both overflow and underflow as out of range. This
@@ -159,7 +163,29 @@ inline const char* ParseNumberPrefix(const char* p, const char* end, double& val
 }
 
 // ---------------------------------------------------------------------------
-// One load.
+// Messages.
+
+std::string ListIndexMessage(long long index) {
+  return "List index out of bounds (" + std::to_string(index) + ")";
+}
+
+int32_t ClampToInt32(std::size_t value) {
+  constexpr auto kMax = static_cast<std::size_t>(std::numeric_limits<int32_t>::max());
+  return static_cast<int32_t>(value < kMax ? value : kMax);
+}
+
+std::vector<std::string_view> SplitTokens(const char* p, const char* end) {
+  std::vector<std::string_view> tokens;
+  for (;;) {
+    while (p != end && IsBlank(*p)) ++p;
+    if (p == end) return tokens;
+    const char* start = p;
+    while (p != end && !IsBlank(*p)) ++p;
+    tokens.emplace_back(start, static_cast<std::size_t>(p - start));
+  }
+}
+
+}  // namespace
 
 std::string NotAFloatMessage(std::string_view token) {
   // Built by appending: GCC 12 warns falsely on "'" + std::string at -O2.
@@ -172,260 +198,346 @@ std::string NotAFloatMessage(std::string_view token) {
   return message;
 }
 
-std::string ListIndexMessage(long long index) {
-  return "List index out of bounds (" + std::to_string(index) + ")";
-}
+// ---------------------------------------------------------------------------
+// One load: pieces of input become lines.
 
-class CLoad {
- public:
-  CLoad(std::string_view bytes, CTouchstone& network, CReaderState& state, CReaderSink& sink)
-      : Bytes(bytes), Network(network), State(state), Sink(sink) {}
-
-  CReadResult Run() {
-    CReadResult result;
-    const char* p = Bytes.data();
-    const char* const end = p + Bytes.size();
-    while (p != end) {
-      const char* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-      const char* lineEnd = newline != nullptr ? newline : end;
-      if (newline != nullptr && lineEnd != p && lineEnd[-1] == '\r') --lineEnd;
-      if (State.LineCount < std::numeric_limits<int32_t>::max()) ++State.LineCount;
-      if (const void* bang = std::memchr(p, '!', static_cast<std::size_t>(lineEnd - p))) {
-        lineEnd = static_cast<const char*>(bang);
-      }
-      if (!ReadLine(p, lineEnd, result)) break;
-      p = newline != nullptr ? newline + 1 : end;
+bool CLoad::Feed(std::string_view piece) {
+  if (Ended) return false;
+  try {
+    const char* const base = piece.data();
+    const char* p = base;
+    const char* const end = base + piece.size();
+    if (!Started && p != end) {
+      Started = true;
+      if (piece.substr(0, 3) == "\xEF\xBB\xBF") p += 3;  // UTF-8 byte-order mark
     }
-    TrimCapacity();
-    return result;
-  }
-
- private:
-  bool ReadLine(const char* begin, const char* end, CReadResult& result) {
-    if (begin != end && *begin == '#') {
-      if (State.OptionLineNumber != 0) return true;  // later '#' lines change nothing
-      State.OptionLineNumber = State.LineCount;
-      return ReadOptionLine(begin, end, result);
+    if (PendingCr && p != end) {
+      PendingCr = false;
+      if (*p == '\n') ++p;  // the LF of a CR LF split between two pieces
     }
-    if (State.InNoiseBlock) return true;
-    return ReadDataLine(begin, end, result);
-  }
-
-  // "# GHz S MA R 50": the first token (the one with the '#') is dropped,
-  // then every token is a keyword or an "R value" pair.
-  bool ReadOptionLine(const char* begin, const char* end, CReadResult& result) {
-    std::vector<std::string_view> tokens = SplitTokens(begin, end);
-    for (std::size_t i = 1; i < tokens.size(); ++i) {
-      if (tokens[i] == "R") {
-        ++i;
-        const double value = i < tokens.size() ? ParseLeadingNumber(tokens[i]) : 0.0;
-        if (value == 0) {
-          result = {ReadStatus::kReferenceError, kReferenceErrorText};
-          return false;
-        }
-        Network.Reference = value;
-        Sink.OnReference(value);
-        continue;
+    if (!Carry.empty()) {
+      // The line begun in the previous piece ends at the first line end here.
+      const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      const char* stop = lf != nullptr ? lf : end;
+      if (const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(stop - p))) {
+        stop = static_cast<const char*>(cr);
+      } else if (lf == nullptr) {
+        Carry.append(p, end);
+        PieceOffset += piece.size();
+        return true;
       }
-      OptionKeyword keyword;
-      if (!LookupOptionKeyword(tokens[i], keyword)) {
-        Sink.OnUnknownOptionToken();
-        result = {ReadStatus::kUnknownOption, kUnknownOptionText};
+      Carry.append(p, stop);
+      p = stop + 1;
+      if (*stop == '\r') {
+        if (p == end) PendingCr = true;
+        else if (*p == '\n') ++p;
+      }
+      std::string line;
+      line.swap(Carry);
+      LineOffset = CarryOffset;
+      if (!ReadCountedLine(line.data(), line.data() + line.size())) {
+        Ended = true;
         return false;
       }
-      ApplyOptionKeywordToNetwork(Network, keyword);
-      Sink.OnOptionKeyword(keyword);
     }
+    const char* tail = ReadLines(p, end, base);
+    if (tail == nullptr) {
+      Ended = true;
+      return false;
+    }
+    if (tail != end) {
+      CarryOffset = PieceOffset + static_cast<uint64_t>(tail - base);
+      Carry.assign(tail, end);
+    }
+    PieceOffset += piece.size();
     return true;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {  // a reservation beyond what a vector can hold
   }
+  Fail(ReadStatus::kOutOfMemory, {});
+  Ended = true;
+  return false;
+}
 
-  static std::vector<std::string_view> SplitTokens(const char* p, const char* end) {
-    std::vector<std::string_view> tokens;
-    for (;;) {
-      while (p != end && IsBlank(*p)) ++p;
-      if (p == end) return tokens;
+CReadResult CLoad::Finish() {
+  try {
+    if (!Ended && !Carry.empty()) {  // a last line without a line end
+      std::string line;
+      line.swap(Carry);
+      LineOffset = CarryOffset;
+      if (!ReadCountedLine(line.data(), line.data() + line.size())) Ended = true;
+    }
+    if (!Ended && V2.Active) {
+      if (V2.ReadingReference && !EndReference()) Ended = true;
+      else if (V2.Part == CVersion2State::Section::kNetworkData && !EndNetworkData()) Ended = true;
+    }
+  } catch (const std::bad_alloc&) {
+    Fail(ReadStatus::kOutOfMemory, {});
+  }
+  try {
+    TrimCapacity();
+  } catch (const std::bad_alloc&) {  // no room for the trimmed copy: keep the lists as they are
+  }
+  return Result;
+}
+
+// Reads the complete lines of [p, end); returns where the incomplete last
+// line starts (end when there is none), or nullptr when the load ended.
+// Lines end at LF, CR LF or a lone CR. The next LF is looked up once and
+// remembered, so a file of CR-only lines is not searched again per line.
+const char* CLoad::ReadLines(const char* p, const char* const end, const char* const base) {
+  const auto findLf = [end](const char* from) {
+    const void* lf = std::memchr(from, '\n', static_cast<std::size_t>(end - from));
+    return lf != nullptr ? static_cast<const char*>(lf) : end;
+  };
+  const char* nextLf = findLf(p);
+  while (p != end) {
+    if (nextLf < p) nextLf = findLf(p);
+    const char* lineEnd = nextLf;
+    const char* next;
+    if (const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(lineEnd - p))) {
+      lineEnd = static_cast<const char*>(cr);
+      next = lineEnd + 1;
+      if (next == end) PendingCr = true;
+      else if (*next == '\n') ++next;
+    } else if (lineEnd == end) {
+      return p;
+    } else {
+      next = lineEnd + 1;
+    }
+    LineOffset = PieceOffset + static_cast<uint64_t>(p - base);
+    if (LineOffset >= NextProgress) {
+      NextProgress = (LineOffset / kProgressStep + 1) * kProgressStep;
+      if (!Sink.OnProgress(LineOffset)) {
+        Fail(ReadStatus::kCancelled,
+             "Loading cancelled at line " + std::to_string(static_cast<long long>(State.LineCount) + 1) + ".");
+        return nullptr;
+      }
+    }
+    if (!ReadCountedLine(p, lineEnd)) return nullptr;
+    p = next;
+  }
+  return p;
+}
+
+bool CLoad::ReadCountedLine(const char* begin, const char* end) {
+  if (State.LineCount < std::numeric_limits<int32_t>::max()) ++State.LineCount;
+  if (const void* bang = std::memchr(begin, '!', static_cast<std::size_t>(end - begin))) {
+    end = static_cast<const char*>(bang);
+  }
+  return ReadLine(begin, end);
+}
+
+bool CLoad::ReadLine(const char* begin, const char* end) {
+  const char* first = begin;  // blanks and tabs before "#" or "[" are ignored
+  while (first != end && IsBlank(*first)) ++first;
+  const bool keyword = first != end && *first == '[';
+  if (V2.Active && !keyword &&
+      (V2.Part == CVersion2State::Section::kInformation || V2.Part == CVersion2State::Section::kEnd)) {
+    return true;  // free text of [Begin Information], or anything after [End]
+  }
+  if (first != end && *first == '#') {
+    if (State.OptionLineNumber != 0) return true;  // later '#' lines change nothing
+    State.OptionLineNumber = State.LineCount;
+    return ReadOptionLine(first, end);
+  }
+  if (State.InNoiseBlock) return true;
+  if (keyword) return ReadKeywordLine(first, end);
+  if (V2.Active) return ReadVersion2Line(first, end);
+  return ReadDataLine(first, end);
+}
+
+// "# GHz S MA R 50": the first token (the one with the '#') is dropped,
+// then every token is a keyword or an "R value" pair.
+bool CLoad::ReadOptionLine(const char* begin, const char* end) {
+  std::vector<std::string_view> tokens = SplitTokens(begin, end);
+  for (std::size_t i = 1; i < tokens.size(); ++i) {
+    if (tokens[i] == "R") {
+      ++i;
+      const double value = i < tokens.size() ? ParseLeadingNumber(tokens[i]) : 0.0;
+      if (value == 0) return Fail(ReadStatus::kReferenceError, kReferenceErrorText);
+      Network.Reference = value;
+      Sink.OnReference(value);
+      continue;
+    }
+    OptionKeyword keyword;
+    if (!LookupOptionKeyword(tokens[i], keyword)) {
+      Sink.OnUnknownOptionToken();
+      return Fail(ReadStatus::kUnknownOption, kUnknownOptionText);
+    }
+    ApplyOptionKeywordToNetwork(Network, keyword);
+    Sink.OnOptionKeyword(keyword);
+  }
+  return true;
+}
+
+// Converts every token of the line into Values, up to the first one that is
+// not a number (BadIndex, BadToken); counts all tokens into TokenCount.
+void CLoad::ParseTokens(const char* p, const char* end) {
+  Values.clear();
+  TokenCount = 0;
+  BadIndex = -1;
+  for (;;) {
+    while (p != end && IsBlank(*p)) ++p;
+    if (p == end) return;
+    if (BadIndex < 0) {
+      double value;
+      const char* next = ParseNumberPrefix(p, end, value);
+      if (next != nullptr && (next == end || IsBlank(*next))) {
+        Values.push_back(value);
+        p = next;
+        ++TokenCount;
+        continue;
+      }
+      BadIndex = static_cast<long long>(TokenCount);
       const char* start = p;
       while (p != end && !IsBlank(*p)) ++p;
-      tokens.emplace_back(start, static_cast<std::size_t>(p - start));
+      BadToken = std::string_view(start, static_cast<std::size_t>(p - start));
+    } else {
+      while (p != end && !IsBlank(*p)) ++p;
     }
+    ++TokenCount;
   }
+}
 
-  // Converts every token of the line into Values, up to the first one that is
-  // not a number (BadIndex, BadToken); counts all tokens into TokenCount.
-  void ParseTokens(const char* p, const char* end) {
-    Values.clear();
-    TokenCount = 0;
-    BadIndex = -1;
-    for (;;) {
-      while (p != end && IsBlank(*p)) ++p;
-      if (p == end) return;
-      if (BadIndex < 0) {
-        double value;
-        const char* next = ParseNumberPrefix(p, end, value);
-        if (next != nullptr && (next == end || IsBlank(*next))) {
-          Values.push_back(value);
-          p = next;
-          ++TokenCount;
-          continue;
-        }
-        BadIndex = TokenCount;
-        const char* start = p;
-        while (p != end && !IsBlank(*p)) ++p;
-        BadToken = std::string_view(start, static_cast<std::size_t>(p - start));
-      } else {
-        while (p != end && !IsBlank(*p)) ++p;
-      }
-      ++TokenCount;
-    }
-  }
+// ---------------------------------------------------------------------------
+// 1.x records: the parity of a line's token count tells a frequency line from
+// a continuation line.
 
-  bool ReadDataLine(const char* begin, const char* end, CReadResult& result) {
-    ParseTokens(begin, end);
-    if (TokenCount % 2 == 0) return ReadContinuationLine(result);
-    if (BadIndex == 0) return Fail(result, NotAFloatMessage(BadToken));
-    if (StartsNoiseBlock()) {
-      State.InNoiseBlock = true;
-      return true;
-    }
-    return ReadFrequencyLine(begin, result);
-  }
-
-  // A 2-port network's noise parameters follow its S-parameters as lines of
-  // 5 numbers (frequency, minimum noise figure, reflection magnitude and
-  // angle, effective noise resistance), starting at a frequency that is not
-  // above the last S-parameter frequency:
-  //   2.0 0.9 0.1 45 0.2 0.9 -30 0.05 120   <- last S-parameter record
-  //   1.0 0.5 0.6 20 0.3                     <- noise block starts here
-  bool StartsNoiseBlock() const {
-    return TokenCount == 5 && Network.Traces.size() == 4 && State.FrequencyCount > 0 &&
-           !Network.Frequencies.empty() && Values[0] <= Network.Frequencies.back().Frequency;
-  }
-
-  // Frequency and (T-1)/2 pairs; the first such line fixes the trace count.
-  bool ReadFrequencyLine(const char* begin, CReadResult& result) {
-    RecordOffset = static_cast<std::size_t>(begin - Bytes.data());
-    if (State.FrequencyCount == 0) FirstRecordOffset = RecordOffset;
-    const std::size_t completed = static_cast<std::size_t>(State.FrequencyCount);
-    Append(Network.Frequencies, CFrequency{Values[0]}, completed);
-
-    const std::size_t pairs = (TokenCount - 1) / 2;
-    if (State.FrequencyCount == 0) AppendTraces(pairs);
-    for (std::size_t k = 0; k < pairs; ++k) {
-      if (!AppendPair(k, 1 + 2 * k, completed, result)) return false;
-    }
-    State.NextTrace = ClampToInt32(pairs);
-    ++State.FrequencyCount;
+bool CLoad::ReadDataLine(const char* begin, const char* end) {
+  ParseTokens(begin, end);
+  if (TokenCount > 0) SawData = true;
+  if (TokenCount % 2 == 0) return ReadContinuationLine();
+  if (BadIndex == 0) return FailData(NotAFloatMessage(BadToken));
+  if (StartsNoiseBlock()) {
+    State.InNoiseBlock = true;
     return true;
   }
+  return ReadFrequencyLine();
+}
 
-  // T/2 more pairs of the current record; within the first record they add
-  // traces.
-  bool ReadContinuationLine(CReadResult& result) {
-    const std::size_t pairs = TokenCount / 2;
-    if (State.FrequencyCount == 1) AppendTraces(pairs);
-    const std::size_t completed = State.FrequencyCount > 0 ? static_cast<std::size_t>(State.FrequencyCount - 1) : 0;
-    const auto nextTrace = static_cast<std::size_t>(State.NextTrace);
-    for (std::size_t k = 0; k < pairs; ++k) {
-      if (!AppendPair(nextTrace + k, 2 * k, completed, result)) return false;
-    }
-    State.NextTrace = ClampToInt32(nextTrace + pairs);
-    return true;
+// A 2-port network's noise parameters follow its S-parameters as lines of
+// 5 numbers (frequency, minimum noise figure, reflection magnitude and
+// angle, effective noise resistance), starting at a frequency that is not
+// above the last S-parameter frequency:
+//   2.0 0.9 0.1 45 0.2 0.9 -30 0.05 120   <- last S-parameter record
+//   1.0 0.5 0.6 20 0.3                     <- noise block starts here
+bool CLoad::StartsNoiseBlock() const {
+  return TokenCount == 5 && Network.Traces.size() == 4 && State.FrequencyCount > 0 &&
+         !Network.Frequencies.empty() && Values[0] <= Network.Frequencies.back().Frequency;
+}
+
+// Frequency and (T-1)/2 pairs; the first such line fixes the trace count.
+bool CLoad::ReadFrequencyLine() {
+  RecordOffset = LineOffset;
+  if (State.FrequencyCount == 0) FirstRecordOffset = RecordOffset;
+  const std::size_t completed = static_cast<std::size_t>(State.FrequencyCount);
+  Append(Network.Frequencies, CFrequency{Values[0]}, completed);
+
+  const std::size_t pairs = (TokenCount - 1) / 2;
+  if (State.FrequencyCount == 0) AppendTraces(pairs);
+  for (std::size_t k = 0; k < pairs; ++k) {
+    if (!AppendPair(k, 1 + 2 * k, completed)) return false;
   }
+  State.NextTrace = ClampToInt32(pairs);
+  ++State.FrequencyCount;
+  return true;
+}
 
-  // Values[first] and Values[first + 1] as one sample of trace `trace`; a
-  // token that is not a number fails before the trace is looked up.
-  bool AppendPair(std::size_t trace, std::size_t first, std::size_t completed, CReadResult& result) {
-    if (BadIndex >= 0 && static_cast<std::size_t>(BadIndex) <= first + 1) {
-      return Fail(result, NotAFloatMessage(BadToken));
-    }
-    if (trace >= Network.Traces.size()) return Fail(result, ListIndexMessage(static_cast<long long>(trace)));
-    Append(Network.Traces[trace], CDataset{Values[first], Values[first + 1]}, completed);
-    return true;
+// T/2 more pairs of the current record; within the first record they add
+// traces.
+bool CLoad::ReadContinuationLine() {
+  const std::size_t pairs = TokenCount / 2;
+  if (State.FrequencyCount == 1) AppendTraces(pairs);
+  const std::size_t completed = State.FrequencyCount > 0 ? static_cast<std::size_t>(State.FrequencyCount - 1) : 0;
+  const auto nextTrace = static_cast<std::size_t>(State.NextTrace);
+  for (std::size_t k = 0; k < pairs; ++k) {
+    if (!AppendPair(nextTrace + k, 2 * k, completed)) return false;
   }
+  State.NextTrace = ClampToInt32(nextTrace + pairs);
+  return true;
+}
 
-  void AppendTraces(std::size_t count) {
-    if (count == 0) return;
-    Network.Traces.reserve(Network.Traces.size() + count);
-    Network.Traces.resize(Network.Traces.size() + count);
+// Values[first] and Values[first + 1] as one sample of trace `trace`; a
+// token that is not a number fails before the trace is looked up.
+bool CLoad::AppendPair(std::size_t trace, std::size_t first, std::size_t completed) {
+  if (BadIndex >= 0 && static_cast<std::size_t>(BadIndex) <= first + 1) {
+    return FailData(NotAFloatMessage(BadToken));
   }
+  if (trace >= Network.Traces.size()) return FailData(ListIndexMessage(static_cast<long long>(trace)));
+  Append(Network.Traces[trace], CDataset{Values[first], Values[first + 1]}, completed);
+  return true;
+}
 
-  template <class T>
-  void Append(std::vector<T>& list, const T& item, std::size_t completed) {
-    if (list.size() == list.capacity()) Grow(list, completed);
-    list.push_back(item);
-  }
+void CLoad::AppendTraces(std::size_t count) {
+  if (count == 0) return;
+  Network.Traces.reserve(Network.Traces.size() + count);
+  Network.Traces.resize(Network.Traces.size() + count);
+}
 
-  // Room for the whole file at once, once the first records show how many
-  // bytes a record takes: a 60 MB file of 600-byte records holds about
-  // 100,000 records. Before that, and whenever the guess proves short, the
-  // list grows by at least an eighth.
-  template <class T>
-  void Grow(std::vector<T>& list, std::size_t completed) {
-    std::size_t wanted = 0;
-    if (completed >= 32 && RecordOffset > FirstRecordOffset) {
-      const double bytesPerRecord = static_cast<double>(RecordOffset - FirstRecordOffset) / static_cast<double>(completed);
-      const double remaining = static_cast<double>(Bytes.size() - RecordOffset) / bytesPerRecord;
-      wanted = completed + static_cast<std::size_t>(remaining * 1.02) + 2;
-    }
-    const std::size_t size = list.size();
-    const std::size_t minimum = size < 32 ? size * 2 + 1 : size + size / 8;
-    list.reserve(wanted > minimum ? wanted : minimum);
-    Prefault(list.data() + list.size(), list.capacity() - list.size());
-  }
+// ---------------------------------------------------------------------------
+// Storage.
 
-  // Touches the fresh pages of a large reservation in one system call rather
-  // than one page fault per 4 KiB as the samples arrive: on a virtual machine
-  // each fault is expensive, and a big file takes tens of thousands of them.
-  template <class T>
-  static void Prefault(T* first, std::size_t count) {
+namespace {
+
+// Touches the fresh pages of a large reservation in one system call rather
+// than one page fault per 4 KiB as the samples arrive: on a virtual machine
+// each fault is expensive, and a big file takes tens of thousands of them.
+template <class T>
+void Prefault(T* first, std::size_t count) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    constexpr std::size_t kPage = 4096;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(first) + kPage - 1) & ~(kPage - 1);
-    const auto end = reinterpret_cast<std::uintptr_t>(first + count) & ~(kPage - 1);
-    if (end > begin && end - begin >= 16 * kPage)
-      madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);  // best effort
+  constexpr std::size_t kPage = 4096;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(first) + kPage - 1) & ~(kPage - 1);
+  const auto end = reinterpret_cast<std::uintptr_t>(first + count) & ~(kPage - 1);
+  if (end > begin && end - begin >= 16 * kPage)
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);  // best effort
 #else
-    (void)first;
-    (void)count;
+  (void)first;
+  (void)count;
 #endif
-  }
+}
 
-  // Gives back what the guess of Grow left unused, when it is worth a copy.
-  void TrimCapacity() {
-    TrimList(Network.Frequencies);
-    for (CTrace& trace : Network.Traces) TrimList(trace);
-  }
-
-  template <class T>
-  static void TrimList(std::vector<T>& list) {
-    if (list.capacity() - list.size() > list.size() / 32 + 4) list.shrink_to_fit();
-  }
-
-  static int32_t ClampToInt32(std::size_t value) {
-    constexpr auto kMax = static_cast<std::size_t>(std::numeric_limits<int32_t>::max());
-    return static_cast<int32_t>(value < kMax ? value : kMax);
-  }
-
-  static bool Fail(CReadResult& result, std::string message) {
-    result = {ReadStatus::kDataError, std::move(message)};
-    return false;
-  }
-
-  std::string_view Bytes;
-  CTouchstone& Network;
-  CReaderState& State;
-  CReaderSink& Sink;
-
-  std::vector<double> Values;  // the numbers of the current line
-  std::size_t TokenCount = 0;
-  long long BadIndex = -1;     // first token that is not a number, or -1
-  std::string_view BadToken;
-
-  std::size_t FirstRecordOffset = 0;  // byte offset of the first frequency line
-  std::size_t RecordOffset = 0;       // byte offset of the latest frequency line
-};
+template <class T>
+void TrimList(std::vector<T>& list) {
+  if (list.capacity() - list.size() > list.size() / 32 + 4) list.shrink_to_fit();
+}
 
 }  // namespace
+
+// Room for the whole input at once, once the first records show how many
+// bytes a record takes: a 60 MB file of 600-byte records holds about
+// 100,000 records. Before that, and whenever the guess proves short, the
+// list grows by at least an eighth.
+template <class T>
+void CLoad::Grow(std::vector<T>& list, std::size_t completed) {
+  std::size_t wanted = 0;
+  if (completed >= 32 && RecordOffset > FirstRecordOffset && ExpectedSize > RecordOffset) {
+    const double bytesPerRecord = static_cast<double>(RecordOffset - FirstRecordOffset) / static_cast<double>(completed);
+    const double remaining = static_cast<double>(ExpectedSize - RecordOffset) / bytesPerRecord;
+    wanted = completed + static_cast<std::size_t>(remaining * 1.02) + 2;
+  }
+  const std::size_t size = list.size();
+  const std::size_t minimum = size < 32 ? size * 2 + 1 : size + size / 8;
+  list.reserve(wanted > minimum ? wanted : minimum);
+  Prefault(list.data() + list.size(), list.capacity() - list.size());
+}
+
+template void CLoad::Grow(std::vector<CDataset>&, std::size_t);
+template void CLoad::Grow(std::vector<CFrequency>&, std::size_t);
+
+// Gives back what the guess of Grow left unused, when it is worth a copy.
+void CLoad::TrimCapacity() {
+  TrimList(Network.Frequencies);
+  for (CTrace& trace : Network.Traces) TrimList(trace);
+}
+
+bool CLoad::Fail(ReadStatus status, std::string message) {
+  Result = {status, std::move(message)};
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Public entry points.
 
 bool LookupOptionKeyword(std::string_view token, OptionKeyword& keyword) {
   for (const COptionKeywordEntry& entry : kOptionKeywords) {
@@ -458,9 +570,21 @@ void CReaderState::BeginLoad() {
   InNoiseBlock = false;
 }
 
+CTouchstoneReader::CTouchstoneReader(CTouchstone& network, CReaderState& state, CReaderSink& sink,
+                                     uint64_t expectedSize)
+    : load_(std::make_unique<CLoad>(network, state, sink, expectedSize)) {}
+
+CTouchstoneReader::~CTouchstoneReader() = default;
+
+bool CTouchstoneReader::Feed(std::string_view piece) { return load_->Feed(piece); }
+
+CReadResult CTouchstoneReader::Finish() { return load_->Finish(); }
+
 CReadResult ReadTouchstone(std::string_view bytes, CTouchstone& network, CReaderState& state,
                            CReaderSink& sink) {
-  return CLoad(bytes, network, state, sink).Run();
+  CLoad load(network, state, sink, bytes.size());
+  load.Feed(bytes);
+  return load.Finish();
 }
 
 bool ParseFileNumber(std::string_view token, double& value) {
@@ -475,36 +599,6 @@ double ParseLeadingNumber(std::string_view token) {
   double value = 0.0;
   if (ParseNumberPrefix(token.data(), token.data() + token.size(), value) == nullptr) return 0.0;
   return value;
-}
-
-bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& reason) {
-  bytes.clear();
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    reason = std::strerror(errno);
-    return false;
-  }
-  struct stat info {};
-  if (fstat(fileno(file), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) {
-      std::fclose(file);
-      reason = std::strerror(EISDIR);
-      return false;
-    }
-    if (S_ISREG(info.st_mode) && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
-  }
-  char chunk[1 << 16];
-  std::size_t count;
-  while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, count);
-  const bool failed = std::ferror(file) != 0;
-  const int error = errno;
-  std::fclose(file);
-  if (failed) {
-    reason = std::strerror(error);
-    bytes.clear();
-    return false;
-  }
-  return true;
 }
 
 void CFormatSink::OnOptionKeyword(OptionKeyword keyword) {

@@ -1,12 +1,17 @@
-// Touchstone 1.x reader.
+// Touchstone reader: 1.x files, and 2.0 files (those that begin with
+// "[Version] 2.0"), whose keywords are read in ReaderV2.cpp.
 //
 // The reader parses bytes into a CTouchstone and tells its owner, through a
 // CReaderSink, about every option-line keyword the moment it meets it, so the
 // window can mark radio buttons and set labels in file order. It never throws:
-// every way a load can end is a CReadStatus.
+// every way a load can end is a CReadStatus (running out of memory included).
+//
+// Lines end at LF, CR LF or a lone CR (old Mac files); a UTF-8 byte-order mark
+// at the start is skipped, and blanks or tabs before "#" are ignored.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,8 +43,18 @@ class CReaderSink {
   // with kUnknownOption). Called before the reader returns.
   virtual void OnUnknownOptionToken() = 0;
   // "R value" with a non-zero value; Reference is already set on the network.
+  // A 2.0 file's [Reference] arrives here too.
   virtual void OnReference(double value) = 0;
+  // About every kProgressStep bytes, at the start of a line: `bytesRead` bytes
+  // of the input are read. Returning false cancels the load, which then ends
+  // at that line with kCancelled.
+  virtual bool OnProgress(uint64_t bytesRead) {
+    (void)bytesRead;
+    return true;
+  }
 };
+
+inline constexpr uint64_t kProgressStep = uint64_t{1} << 20;
 
 // What the reader remembers while it reads, and between loads (NextTrace is
 // not reset between loads: it shows in the index of a list error).
@@ -59,6 +74,9 @@ enum class ReadStatus {
   kReferenceError,   // "Reference Error."
   kUnknownOption,    // "Unknown option line parameter(s)."
   kDataError,        // an uncaught error: Message holds its text
+  kFormatError,      // a 2.0 keyword the network cannot hold, or a count that disagrees
+  kCancelled,        // the sink's OnProgress asked to stop
+  kOutOfMemory,      // the network did not fit in memory
 };
 
 struct CReadResult {
@@ -66,6 +84,10 @@ struct CReadResult {
   // kReferenceError / kUnknownOption: the fixed message of the box.
   // kDataError: "'%s' is not a valid floating point value" or
   // "List index out of bounds (%d)" with the token or index filled in.
+  // kFormatError: names the keyword and why ("[Number of Frequencies] is 100,
+  // but the file holds 99 frequency records."). kCancelled: "Loading
+  // cancelled at line %d.". kOutOfMemory: empty here; the file reader names
+  // the file (TouchstoneFile.h).
   std::string Message;
 };
 
@@ -73,10 +95,30 @@ inline constexpr const char* kReferenceErrorText = "Reference Error.";
 inline constexpr const char* kUnknownOptionText = "Unknown option line parameter(s).";
 
 // Reads every line of `bytes` into `network`, which the caller has cleared.
-// Lines end at '\n' (an '\r' right before it is dropped); a last line without
-// '\n' is read too. `state` must have had BeginLoad() called.
+// A last line without a line end is read too. `state` must have had
+// BeginLoad() called.
 CReadResult ReadTouchstone(std::string_view bytes, CTouchstone& network, CReaderState& state,
                            CReaderSink& sink);
+
+// The same load for input that arrives in pieces (a file read in chunks):
+// Feed each piece in order, then Finish. A line may span pieces. Feed
+// returns false once the load has ended (an error, a cancel): the rest of
+// the input is not wanted. `expectedSize` is the whole input's size when
+// known (0 if not); it only sizes the network's lists in advance.
+class CLoad;
+class CTouchstoneReader {
+ public:
+  CTouchstoneReader(CTouchstone& network, CReaderState& state, CReaderSink& sink, uint64_t expectedSize);
+  ~CTouchstoneReader();
+  CTouchstoneReader(const CTouchstoneReader&) = delete;
+  CTouchstoneReader& operator=(const CTouchstoneReader&) = delete;
+
+  bool Feed(std::string_view piece);
+  CReadResult Finish();
+
+ private:
+  std::unique_ptr<CLoad> load_;
+};
 
 // Converts one data token with '.' as the decimal separator: optional sign,
 // digits, optional fraction, optional exponent. Returns false for anything
@@ -87,8 +129,9 @@ bool ParseFileNumber(std::string_view token, double& value);
 // "50ohm" gives 50, "abc" gives 0.
 double ParseLeadingNumber(std::string_view token);
 
-// The whole file as bytes. On failure returns false and puts the reason
-// ("No such file or directory", "Is a directory", ...) in `reason`.
+// The whole file as bytes (regular files only, see TouchstoneFile.h). On
+// failure returns false and puts the reason ("No such file or directory",
+// "Is a directory", "Is a named pipe", ...) in `reason`.
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& reason);
 
 // A sink for loads without a window: a format keyword sets DataFormat, as

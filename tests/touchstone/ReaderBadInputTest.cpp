@@ -33,11 +33,10 @@ TEST(ReaderBadInputTest, DataErrorsKeepWhatWasReadBefore) {
       {"1 2 3\n2 4 5 6 z\n", "'z' is not a valid floating point value", {1, 2}, {2}},
       // ...but a missing trace stops before the tokens of later pairs.
       {"1 2 3\n2 4 5 6 7 x 9\n", "List index out of bounds (1)", {1, 2}, {2}},
-      // Tokens are split at blanks and tabs only.
+      // Tokens are split at blanks and tabs only...
       {"1 2,5 3\n", "'2,5' is not a valid floating point value", {1}, {0}},
-      {"1 2\r3 4\n", "'2\r3' is not a valid floating point value", {1}, {0}},
-      {"1 2 3\r", "'3\r' is not a valid floating point value", {1}, {0}},  // no line feed after the '\r'
-      {" # GHz\n", "'#' is not a valid floating point value", {}, {}},
+      // ...and a lone CR ends the line: "1 2" is a pair before any frequency.
+      {"1 2\r3 4\n", "List index out of bounds (0)", {}, {}},
       {"1 2 3\n2 1.2.3 4\n", "'1.2.3' is not a valid floating point value", {1, 2}, {1}},
       {"1 -1.#IND00 0\n", "'-1.#IND00' is not a valid floating point value", {1}, {0}},
       {"1e999 1 2\n", "'1e999' is not a valid floating point value", {}, {}},

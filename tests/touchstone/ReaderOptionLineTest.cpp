@@ -95,17 +95,18 @@ TEST(ReaderOptionLineTest, OnlyTheFirstHashLineIsTheOptionLine) {
   EXPECT_EQ((std::vector<double>{1, 2}), FrequencyList(network));
 }
 
-TEST(ReaderOptionLineTest, HashAfterCommentCutOrBlankIsNotAnOptionLine) {
+TEST(ReaderOptionLineTest, HashAfterCommentCutIsNotAnOptionLineHashAfterBlanksIs) {
   CTouchstone network;
   CReaderState state;
   CRecordingSink sink;
-  // "!# GHz" is empty after the cut; " # GHz" starts with a blank, so it is a
-  // data line whose first pair is ("#", "GHz").
+  // "!# GHz" is empty after the cut; in " \t# MHz" the blanks before "#" are
+  // ignored, so it is the option line.
   EXPECT_EQ(ReadStatus::kComplete, LoadBytes("!# GHz\n", network, state, sink).Status);
   EXPECT_EQ(0, state.OptionLineNumber);
-  const CReadResult result = LoadBytes(" # GHz\n", network, state, sink);
-  EXPECT_EQ(ReadStatus::kDataError, result.Status);
-  EXPECT_EQ("'#' is not a valid floating point value", result.Message);
+  const CReadResult result = LoadBytes("! x\n \t# MHz\n", network, state, sink);
+  EXPECT_EQ(ReadStatus::kComplete, result.Status) << result.Message;
+  EXPECT_EQ(2, state.OptionLineNumber);
+  EXPECT_EQ(std::vector<std::string>{"MHz"}, sink.Events);
 }
 
 TEST(ReaderOptionLineTest, KeywordLookupAndNetworkEffect) {

@@ -1,0 +1,120 @@
+// One load in progress: the line machinery and the record building shared by
+// the 1.x rules (Reader.cpp) and the 2.0 keywords (ReaderV2.cpp). Internal to
+// the reader; the rest of the program uses Reader.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "touchstone/Reader.h"
+
+// What a 2.0 file's keywords have said so far (unused for 1.x files).
+struct CVersion2State {
+  enum class Section { kHeader, kInformation, kNetworkData, kNoiseData, kEnd };
+  enum class Matrix { kFull, kLower, kUpper };
+
+  bool Active = false;                    // "[Version] 2.x" has been read
+  Section Part = Section::kHeader;
+  Section BeforeInformation = Section::kHeader;  // where [End Information] returns to
+  long long Ports = 0;                    // [Number of Ports]; 0 while unknown
+  int TwoPortOrder = 0;                   // 0 unnamed, 12 for 12_21, 21 for 21_12
+  long long Frequencies = -1;             // [Number of Frequencies]; -1 while unknown
+  Matrix Format = Matrix::kFull;
+
+  // [Reference]: the values read so far, while they may continue on later lines.
+  bool ReadingReference = false;
+  std::vector<double> References;
+
+  // The record layout, fixed at [Network Data]: stored pair k of a record
+  // goes to trace PairTargets[k].first and, for Lower and Upper, also to its
+  // mirror PairTargets[k].second (kNoMirror on the diagonal).
+  static constexpr uint32_t kNoMirror = UINT32_MAX;
+  std::vector<std::pair<uint32_t, uint32_t>> PairTargets;
+  std::size_t Position = 0;  // numbers of the current record read; 0: a frequency is next
+  double PendingA = 0.0;     // the first number of a pair whose second is still to come
+};
+
+class CLoad {
+ public:
+  CLoad(CTouchstone& network, CReaderState& state, CReaderSink& sink, uint64_t expectedSize)
+      : Network(network), State(state), Sink(sink), ExpectedSize(expectedSize) {}
+
+  bool Feed(std::string_view piece);
+  CReadResult Finish();
+
+ private:
+  // ---- Lines (Reader.cpp) ---------------------------------------------------
+  const char* ReadLines(const char* p, const char* end, const char* base);
+  bool ReadCountedLine(const char* begin, const char* end);
+  bool ReadLine(const char* begin, const char* end);
+  bool ReadOptionLine(const char* begin, const char* end);
+  void ParseTokens(const char* p, const char* end);
+
+  // ---- 1.x records (Reader.cpp) --------------------------------------------
+  bool ReadDataLine(const char* begin, const char* end);
+  bool StartsNoiseBlock() const;
+  bool ReadFrequencyLine();
+  bool ReadContinuationLine();
+  bool AppendPair(std::size_t trace, std::size_t first, std::size_t completed);
+  void AppendTraces(std::size_t count);
+
+  // ---- 2.0 keywords and records (ReaderV2.cpp) ------------------------------
+  bool ReadKeywordLine(const char* begin, const char* end);
+  bool ReadVersion2Line(const char* begin, const char* end);
+  bool ApplyKeyword(std::string_view name, std::string_view argument);
+  bool ReadReferenceValues(const char* begin, const char* end);
+  bool EndReference();
+  bool StartNetworkData();
+  bool ReadNetworkValues(const char* begin, const char* end);
+  bool EndNetworkData();
+  bool Refuse(std::string message);
+
+  // ---- Storage (Reader.cpp) ---------------------------------------------------
+ public:
+  template <class T>
+  void Append(std::vector<T>& list, const T& item, std::size_t completed) {
+    if (list.size() == list.capacity()) Grow(list, completed);
+    list.push_back(item);
+  }
+
+ private:
+  template <class T>
+  void Grow(std::vector<T>& list, std::size_t completed);
+  void TrimCapacity();
+  bool Fail(ReadStatus status, std::string message);
+  bool FailData(std::string message) { return Fail(ReadStatus::kDataError, std::move(message)); }
+
+  CTouchstone& Network;
+  CReaderState& State;
+  CReaderSink& Sink;
+  const uint64_t ExpectedSize;
+
+  CReadResult Result;
+  bool Ended = false;          // the load stopped; later input is ignored
+  bool Started = false;        // the first piece has been seen (byte-order mark)
+  bool PendingCr = false;      // the last piece ended in CR: a leading LF belongs to it
+  bool SawData = false;        // a data line with numbers has been read
+  std::string Carry;           // an incomplete last line of the previous piece
+  uint64_t CarryOffset = 0;    // its offset in the input
+  uint64_t PieceOffset = 0;    // offset of the current piece in the input
+  uint64_t LineOffset = 0;     // offset of the line being read
+  uint64_t NextProgress = kProgressStep;
+
+  std::vector<double> Values;  // the numbers of the current line
+  std::size_t TokenCount = 0;
+  long long BadIndex = -1;     // first token that is not a number, or -1
+  std::string_view BadToken;
+
+  uint64_t FirstRecordOffset = 0;  // offset of the first frequency record
+  uint64_t RecordOffset = 0;       // offset of the latest frequency record
+
+  CVersion2State V2;
+};
+
+// Shared by both halves of the reader.
+std::string NotAFloatMessage(std::string_view token);
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
