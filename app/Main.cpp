@@ -60,21 +60,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
 
 }  // namespace
 
-// Applies what the reader finds on the option line to the window, keyword by
-// keyword, as it meets them.
-class TForm1::CReaderToWindow final : public CReaderSink {
- public:
-  explicit CReaderToWindow(TForm1& form) : form_(form) {}
-  void OnOptionKeyword(OptionKeyword keyword) override { form_.ApplyOptionKeyword(keyword); }
-  void OnUnknownOptionToken() override {
-    form_.LabelFrequencyUnit2->setText(form_.LabelFrequencyUnit->text());
-  }
-  void OnReference(double value) override { form_.ApplyReference(value); }
-
- private:
-  TForm1& form_;
-};
-
 TForm1::TForm1(const std::string& commandLineFile) {
   CreateControls();
   CreateGraphCommands();
@@ -296,117 +281,6 @@ void TForm1::CreateGraphControls() {
 
 void TForm1::ButtonOpenClick() {
   if (std::optional<std::string> path = Seam().AskOpenFileName(kOpenFilters)) LoadTouchstone(*path);
-}
-
-// ---- Loading ---------------------------------------------------------------
-
-void TForm1::ApplyOptionKeyword(OptionKeyword keyword) {
-  switch (keyword) {
-    case OptionKeyword::GHz: LabelFrequencyUnit->setText(QStringLiteral("GHz")); break;
-    case OptionKeyword::MHz: LabelFrequencyUnit->setText(QStringLiteral("MHz")); break;
-    case OptionKeyword::KHz: LabelFrequencyUnit->setText(QStringLiteral("KHz")); break;
-    case OptionKeyword::Hz: LabelFrequencyUnit->setText(QStringLiteral("Hz")); break;
-    case OptionKeyword::S:
-      RadioButtonS->setChecked(true);
-      ButtonStoZ->setEnabled(true);
-      break;
-    case OptionKeyword::Y: RadioButtonY->setChecked(true); break;
-    case OptionKeyword::Z: RadioButtonZ->setChecked(true); break;
-    case OptionKeyword::H: RadioButtonH->setChecked(true); break;
-    case OptionKeyword::G: RadioButtonG->setChecked(true); break;
-    case OptionKeyword::MA:
-      RadioButtonMA->setChecked(true);
-      SetDataFormat(kFormatMA);
-      break;
-    case OptionKeyword::DB:
-      RadioButtonDB->setChecked(true);
-      SetDataFormat(kFormatDB);
-      break;
-    case OptionKeyword::RI:
-      SetDataFormat(kFormatRI);
-      RadioButtonRI->setChecked(true);
-      break;
-  }
-  LabelFrequencyUnit2->setText(LabelFrequencyUnit->text());
-}
-
-void TForm1::ApplyReference(double value) {
-  EditReference->setText(Local(FormatGeneral(value, ScreenLocale().Decimal)));
-}
-
-// Every load starts from the Touchstone defaults, applied exactly as the
-// option line "# GHz S MA R 50" would apply them; the file's own option line
-// then overrides them keyword by keyword.
-void TForm1::ApplyDefaultOptions() {
-  for (OptionKeyword keyword : {OptionKeyword::GHz, OptionKeyword::S, OptionKeyword::MA}) {
-    ApplyOptionKeywordToNetwork(*Touchstone, keyword);
-    ApplyOptionKeyword(keyword);
-  }
-  Touchstone->Reference = 50.0;
-  ApplyReference(50.0);
-}
-
-void TForm1::LoadTouchstone(const std::string& path) {
-  std::string bytes, reason;
-  if (!ReadFileBytes(path, bytes, reason)) {
-    Seam().ShowMessage("Cannot open \"" + path + "\": " + reason + ".");
-    return;
-  }
-
-  Touchstone->ClearNetwork();
-  NoteNetworkChanged();
-  ButtonYLogA->setText(QStringLiteral("Log"));
-  ButtonYLogA->setEnabled(false);
-  GraphConfA->YLog = false;
-  ButtonYLogB->setText(QStringLiteral("Log"));
-  ButtonYLogB->setEnabled(false);
-  GraphConfB->YLog = false;
-  ButtonXLog->setText(QStringLiteral("Log"));
-  ButtonXLog->setEnabled(false);
-  GraphConfA->XLog = GraphConfB->XLog = false;
-  Remove0Hz->setEnabled(false);
-  ButtonStoZ->setEnabled(false);
-  Reader.BeginLoad();
-  ApplyDefaultOptions();
-
-  CReaderToWindow sink(*this);
-  CReadResult result = ReadTouchstone(bytes, *Touchstone, Reader, sink);
-  ButtonStoZ->setEnabled(Touchstone->ParameterKind == kKindS);
-  switch (result.Status) {
-    case ReadStatus::kComplete: break;
-    case ReadStatus::kReferenceError:
-    case ReadStatus::kUnknownOption:
-      Seam().ShowMessage(result.Message);
-      return;
-    case ReadStatus::kDataError:
-      throw CApplicationError(result.Message);
-  }
-
-  std::string::size_type slash = path.find_last_of("/\\");
-  setWindowTitle(QStringLiteral("Quelvora - ") +
-                 Local(slash == std::string::npos ? path : path.substr(slash + 1)));
-  LabelLineNumber->setText(QString::number(Reader.LineCount));
-
-  const int ports = Touchstone->PortCount();
-  StringGrid1->setEnabled(true);
-  StringGrid1->SetColCount(ports + 1);
-  StringGrid1->SetRowCount(ports + 1);
-  for (int i = 1; i <= ports; ++i) {
-    StringGrid1->SetCell(i, 0, QString::number(i));
-    StringGrid1->SetCell(0, i, QString::number(i));
-  }
-  for (int c = 1; c <= ports; ++c)
-    for (int r = 1; r <= ports; ++r) StringGrid1->SetCell(c, r, QString());
-
-  if (Touchstone->Frequencies.empty()) throw CApplicationError("List index out of bounds (0)");
-  for (CGraphConf* conf : {GraphConfA.get(), GraphConfB.get()}) {
-    conf->DataXmin = Touchstone->Frequencies.front().Frequency;
-    conf->DataXmax = Touchstone->Frequencies.back().Frequency;
-  }
-  SetGraphMapping();
-  ClearGraphs();
-  ShownTraceCount = 0;
-  BitBtnCapZ->setEnabled(Touchstone->ParameterKind == kKindS && Touchstone->Traces.size() == 4);
 }
 
 // ---- Graph surfaces --------------------------------------------------------

@@ -100,7 +100,8 @@ class TForm1 final : public QWidget {
   QAction *Ranges, *Goto1, *Remove0Hz;
 
   static constexpr const char* kOpenFilters =
-      "Touchstone 1.x (*.s?p);;Touchstone 1.x (*.z?p);;All Files (*)";
+      "Touchstone 1.x (*.s?p *.s??p *.s???p);;Touchstone 1.x (*.z?p *.z??p *.z???p);;"
+      "Touchstone 2.0 (*.ts);;All Files (*)";
   static constexpr const char* kSaveFilters = "Touchstone 1.x (*.s?p)";
 
   // ---- Context menu, level search, axis controls (app/MainPopup.cpp,
@@ -141,6 +142,7 @@ class TForm1 final : public QWidget {
   void ApplyOptionKeyword(OptionKeyword keyword);
   void ApplyReference(double value);
   void ApplyDefaultOptions();
+  void ShowStoppedLoad();
   void PlaceLabels(const struct CGraphLabels& labels);
   std::vector<uint8_t> ReadMarks() const;
   CNumberLocale ScreenLocale() const;

@@ -2,11 +2,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
+#include <QProgressDialog>
 #include <QString>
+#include <new>
+
+#include "touchstone/TouchstoneFile.h"
 
 namespace {
 
@@ -62,6 +67,39 @@ std::optional<std::string> AskFile(bool save, const std::string& filters,
   return std::string(path.constData(), static_cast<size_t>(path.size()));
 }
 
+// Shows itself once the load has run for half a second; until then an
+// update costs a clock reading.
+class CQtProgress final : public CProgressReport {
+ public:
+  explicit CQtProgress(QString text) : text_(std::move(text)) { clock_.start(); }
+
+  bool Update(uint64_t done, uint64_t total) override {
+    if (!dialog_) {
+      if (clock_.elapsed() < 500) return true;
+      dialog_ = std::make_unique<QProgressDialog>(text_, QStringLiteral("Cancel"), 0, 1000,
+                                                  QApplication::activeWindow());
+      dialog_->setObjectName(QStringLiteral("ProgressDialog"));
+      dialog_->setWindowTitle(QStringLiteral("Quelvora"));
+      dialog_->setWindowModality(Qt::ApplicationModal);  // no other action while loading
+      dialog_->setMinimumDuration(0);
+      dialog_->setAutoClose(false);
+      dialog_->setAutoReset(false);
+      dialog_->setMinimumWidth(360);
+      dialog_->show();
+    }
+    dialog_->setLabelText(text_ + QStringLiteral("\n") + QString::fromStdString(FormatByteSize(done)) +
+                          QStringLiteral(" of ") + QString::fromStdString(FormatByteSize(total)));
+    dialog_->setValue(total > 0 ? static_cast<int>(std::min<uint64_t>(done, total) * 1000 / total) : 0);
+    QApplication::processEvents();  // paints the dialog and takes a click on Cancel
+    return !dialog_->wasCanceled();
+  }
+
+ private:
+  QString text_;
+  QElapsedTimer clock_;
+  std::unique_ptr<QProgressDialog> dialog_;
+};
+
 class CQtSeam final : public CUiSeam {
  public:
   void ShowMessage(const std::string& text) override { ShowBox(QMessageBox::NoIcon, text); }
@@ -80,6 +118,9 @@ class CQtSeam final : public CUiSeam {
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
   }
+  std::unique_ptr<CProgressReport> StartProgress(const std::string& text) override {
+    return std::make_unique<CQtProgress>(FromLocal(text));
+  }
 };
 
 CQtSeam qtSeam;
@@ -93,4 +134,18 @@ CUiSeam* InstallSeam(CUiSeam* seam) {
   CUiSeam* previous = installed;
   installed = seam;
   return previous;
+}
+
+std::string CurrentErrorText() {
+  try {
+    throw;
+  } catch (const CApplicationError& error) {
+    return error.what();
+  } catch (const std::bad_alloc&) {
+    return "Not enough memory.";
+  } catch (const std::exception& error) {
+    return std::string("Unexpected error: ") + error.what();
+  } catch (...) {
+    return "Unexpected error.";
+  }
 }

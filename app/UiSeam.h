@@ -1,12 +1,25 @@
 // The one seam between the program and the user's desktop: message boxes,
-// the application's error report and the file dialogs. The program talks
+// the application's error report, the file dialogs and the progress of long
+// loads. The program talks
 // only to Seam(); tests install a recording seam instead of the Qt one, so
 // nothing ever blocks on a modal dialog in a test.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+
+// The progress of one long operation. The Qt seam shows nothing for the
+// first half second, then a modal dialog with the text, the bytes done and
+// Cancel; it closes when this object is destroyed.
+class CProgressReport {
+ public:
+  virtual ~CProgressReport() = default;
+  // `done` of `total` bytes; false once the user asked to cancel.
+  virtual bool Update(uint64_t done, uint64_t total) = 0;
+};
 
 class CUiSeam {
  public:
@@ -24,6 +37,12 @@ class CUiSeam {
                                                      const std::string& defaultSuffix) = 0;
   // A modal Yes/No question titled "Quelvora"; No is the default answer.
   virtual bool AskQuestion(const std::string& text) = 0;
+  // Starts the progress report of a load ("Reading big.s16p"); nullptr when
+  // nothing is to be shown (the default, so a test seam can ignore it).
+  virtual std::unique_ptr<CProgressReport> StartProgress(const std::string& text) {
+    (void)text;
+    return nullptr;
+  }
 };
 
 // The seam in force: the Qt one unless a test installed another.
@@ -38,12 +57,18 @@ class CApplicationError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Runs one user action; an application error ends it and is reported.
+// The readable text of the exception being handled, for the error report:
+// an application error's own text, "Not enough memory." for an allocation
+// that failed, "Unexpected error: WHAT" for any other standard exception.
+std::string CurrentErrorText();
+
+// Runs one user action; any error ends it and is reported, and the program
+// goes on.
 template <typename Action>
 void RunUserAction(Action&& action) {
   try {
     action();
-  } catch (const CApplicationError& error) {
-    Seam().ReportError(error.what());
+  } catch (...) {
+    Seam().ReportError(CurrentErrorText());
   }
 }

@@ -24,9 +24,9 @@ int main(int argc, char* argv[]) {
   std::unique_ptr<TForm1> form1;
   try {
     form1 = std::make_unique<TForm1>(argc > 1 ? std::string(argv[1]) : std::string());
-  } catch (const CApplicationError& error) {
+  } catch (...) {
     // An error the load does not handle ends the program before the window shows.
-    Seam().ReportError(error.what());
+    Seam().ReportError(CurrentErrorText());
     return 1;
   }
   TFormAbout formAbout;  // Graph Ranges and Go to come with the main window
