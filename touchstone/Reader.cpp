@@ -207,9 +207,17 @@ bool CLoad::Feed(std::string_view piece) {
     const char* const base = piece.data();
     const char* p = base;
     const char* const end = base + piece.size();
-    if (!Started && p != end) {
-      Started = true;
-      if (piece.substr(0, 3) == "\xEF\xBB\xBF") p += 3;  // UTF-8 byte-order mark
+    if (BomMatched < 3) {
+      // A UTF-8 byte-order mark at the start is skipped, also when it is
+      // split between pieces; bytes that only began like one are read.
+      while (p != end && BomMatched < 3 && *p == kByteOrderMark[BomMatched]) {
+        ++p;
+        ++BomMatched;
+      }
+      if (p != end && BomMatched < 3) {
+        Carry.assign(kByteOrderMark, BomMatched);
+        BomMatched = 3;
+      }
     }
     if (PendingCr && p != end) {
       PendingCr = false;
@@ -261,6 +269,10 @@ bool CLoad::Feed(std::string_view piece) {
 
 CReadResult CLoad::Finish() {
   try {
+    if (BomMatched < 3) {
+      Carry.assign(kByteOrderMark, BomMatched);  // the whole input began like a mark
+      BomMatched = 3;
+    }
     if (!Ended && !Carry.empty()) {  // a last line without a line end
       std::string line;
       line.swap(Carry);

@@ -95,7 +95,7 @@ class CLoad {
 
   CReadResult Result;
   bool Ended = false;          // the load stopped; later input is ignored
-  bool Started = false;        // the first piece has been seen (byte-order mark)
+  std::size_t BomMatched = 0;  // bytes of a byte-order mark seen at the start; 3 once past it
   bool PendingCr = false;      // the last piece ended in CR: a leading LF belongs to it
   bool SawData = false;        // a data line with numbers has been read
   std::string Carry;           // an incomplete last line of the previous piece
@@ -116,5 +116,6 @@ class CLoad {
 };
 
 // Shared by both halves of the reader.
+inline constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 std::string NotAFloatMessage(std::string_view token);
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }

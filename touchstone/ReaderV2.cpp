@@ -247,8 +247,7 @@ bool CLoad::ReadReferenceValues(const char* begin, const char* end) {
       return Refuse("[Reference] " + std::string(BadToken) + ": a reference impedance must be a number.");
     }
     if (V2.References.size() == static_cast<std::size_t>(V2.Ports)) {
-      return Refuse("[Reference] holds more than " + std::to_string(V2.Ports) + " values for " +
-                    std::to_string(V2.Ports) + (V2.Ports == 1 ? " port." : " ports."));
+      return Refuse("[Reference] holds more values than there are ports (" + std::to_string(V2.Ports) + ").");
     }
     V2.References.push_back(Values[i]);
   }
