@@ -1,11 +1,12 @@
 # Quelvora: make run | make test | make bench | make package
 #
 # Every target first installs the Debian 12 packages that are missing (as root
-# or through sudo), then configures and builds with CMake.
+# or through sudo) and generates the de_DE.UTF-8 locale the tests use, then
+# configures and builds with CMake.
 
 PACKAGES := cmake make g++ clang libclang-rt-14-dev qt6-base-dev libgtest-dev \
             libbenchmark-dev fonts-dejavu-core \
-            desktop-file-utils libxml2-utils shared-mime-info groff-base dpkg-dev file
+            desktop-file-utils libxml2-utils shared-mime-info groff-base dpkg-dev file locales
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE  ?= examples/bandpass-filter.s2p
 FUZZ_SECONDS ?= 60
@@ -29,6 +30,11 @@ deps:
 	  echo "Installing missing Debian packages:$$missing"; \
 	  if [ "$$(id -u)" = 0 ]; then SUDO=""; else SUDO="sudo"; fi; \
 	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
+	fi; \
+	if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$$'; then \
+	  echo "Generating the locale de_DE.UTF-8 (a comma decimal separator, for the tests)"; \
+	  if [ "$$(id -u)" = 0 ]; then SUDO=""; else SUDO="sudo"; fi; \
+	  $$SUDO sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen && $$SUDO locale-gen >/dev/null; \
 	fi
 
 $(BUILD)/CMakeCache.txt: | deps

@@ -2,7 +2,11 @@
 // error report, keeps what it read before, and never crashes.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <random>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "RecordingSink.h"
 #include "TestSupport.h"
@@ -110,19 +114,101 @@ TEST(ReaderBadInputTest, LongLinesAndTokensAreReadWhole) {
   EXPECT_EQ(3.0, network.Traces[0][1].ValueB);
 }
 
-TEST(ReaderBadInputTest, ArbitraryBytesEndInOneOfTheStatuses) {
-  // Every byte value, in several arrangements; the load must simply end.
+// Lines as the reader counts them: LF, CR LF and a lone CR each end one; a
+// last line without an end counts too.
+int32_t CountLines(const std::string& bytes) {
+  int32_t lines = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) ++lines;
+  }
+  if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') ++lines;
+  return lines;
+}
+
+// A complete, rectangular network as a 1.x file of one line per record,
+// every number in its shortest exact form.
+std::string WriteBack(const CTouchstone& network) {
+  std::string text;
+  char number[64];
+  const auto append = [&](double value) {
+    text.append(number, std::to_chars(number, number + sizeof number, value).ptr);
+    text += ' ';
+  };
+  for (std::size_t r = 0; r < network.Frequencies.size(); ++r) {
+    append(network.Frequencies[r].Frequency);
+    for (const CTrace& trace : network.Traces) {
+      append(trace[r].ValueA);
+      append(trace[r].ValueB);
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+TEST(ReaderBadInputTest, ArbitraryBytesKeepTheInvariantsOfALoad) {
+  // Every byte value in several arrangements, and many short inputs made of
+  // the characters files are made of.
   std::string all;
   for (int i = 0; i < 256; ++i) all.push_back(static_cast<char>(i));
-  const std::string cases[] = {all, all + all, "1 2 3\n" + all, std::string(all.rbegin(), all.rend()),
-                               "# GHz\n" + all, std::string(10000, '\0')};
-  for (const std::string& bytes : cases) {
+  std::vector<std::string> inputs = {all, all + all, "1 2 3\n" + all, std::string(all.rbegin(), all.rend()),
+                                     "# GHz\n" + all, std::string(10000, '\0')};
+  std::mt19937 random(2024);
+  const std::string alphabet = "01234567890123456789      \t\n\n\n\r.-e!#";
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), length(0, 80);
+  for (int i = 0; i < 6000; ++i) {
+    std::string input(length(random), ' ');
+    for (char& c : input) c = alphabet[pick(random)];
+    inputs.push_back(input);
+  }
+
+  int complete = 0, writtenBack = 0;
+  for (const std::string& bytes : inputs) {
+    SCOPED_TRACE(bytes);
     CTouchstone network;
     CReaderState state;
     CRecordingSink sink;
     const CReadResult result = LoadBytes(bytes, network, state, sink);
-    EXPECT_TRUE(result.Status == ReadStatus::kComplete || !result.Message.empty());
+    const std::size_t records = network.Frequencies.size();
+    for (const CTrace& trace : network.Traces) ASSERT_LE(trace.size(), records);
+    switch (result.Status) {
+      case ReadStatus::kComplete: {
+        ++complete;
+        EXPECT_TRUE(result.Message.empty());
+        EXPECT_EQ(CountLines(bytes), state.LineCount);  // every line read
+        ASSERT_EQ(static_cast<std::size_t>(state.FrequencyCount), records);
+        bool rectangular = records > 0;
+        for (const CTrace& trace : network.Traces) rectangular = rectangular && trace.size() == records;
+        if (!rectangular || network.Traces.empty()) break;
+        // Written back one record per line, the network reads the same again.
+        ++writtenBack;
+        CTouchstone again;
+        CReaderState againState;
+        ASSERT_EQ(ReadStatus::kComplete, LoadBytes(WriteBack(network), again, againState, sink).Status);
+        EXPECT_EQ(network.Traces.size(), again.Traces.size());
+        EXPECT_EQ(FrequencyList(network), FrequencyList(again));
+        EXPECT_EQ(SampleList(network), SampleList(again));
+        EXPECT_EQ(static_cast<int32_t>(records), againState.LineCount);
+        break;
+      }
+      case ReadStatus::kDataError: {
+        EXPECT_LE(state.LineCount, CountLines(bytes));
+        EXPECT_LE(static_cast<std::size_t>(state.FrequencyCount), records);
+        static const std::regex kForms("'[\\s\\S]*' is not a valid floating point value|List index out of bounds \\(\\d+\\)");
+        EXPECT_TRUE(std::regex_match(result.Message, kForms)) << result.Message;
+        break;
+      }
+      case ReadStatus::kReferenceError:
+      case ReadStatus::kUnknownOption:
+        EXPECT_EQ(state.LineCount, state.OptionLineNumber);  // the option line was the last one read
+        break;
+      default:
+        EXPECT_FALSE(result.Message.empty());
+        break;
+    }
   }
+  // The inputs reach the interesting cases, not only errors.
+  EXPECT_GT(complete, 300);
+  EXPECT_GT(writtenBack, 100);
 }
 
 TEST(ReaderBadInputTest, ReadFileBytesReportsWhyAFileCannotBeRead) {

@@ -86,9 +86,13 @@ TEST(ReaderNumberTest, ParseFileNumberMatchesFromCharsBitForBit) {
 }
 
 TEST(ReaderNumberTest, ParseFileNumberIgnoresACommaLocale) {
-  // Only takes effect where the locale is installed; the point must work either way.
+  // `make` installs and generates de_DE.UTF-8; elsewhere the test says it
+  // cannot run rather than pass without testing anything.
   const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
+    GTEST_SKIP() << "the locale de_DE.UTF-8 is not installed (make deps generates it)";
+  }
+  ASSERT_STREQ(",", std::localeconv()->decimal_point);
   double value = 0;
   EXPECT_TRUE(ParseFileNumber("0.25", value));
   EXPECT_EQ(0.25, value);
