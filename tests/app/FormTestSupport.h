@@ -43,6 +43,27 @@ class CRecordingSeam final : public CUiSeam {
     Questions.push_back(text);
     return QuestionAnswer;
   }
+
+  // Progress reports: the texts they were started with, the bytes of every
+  // update, and the update (0-based) at which the user presses Cancel.
+  std::vector<std::string> ProgressTexts;
+  std::vector<uint64_t> ProgressUpdates;
+  long CancelAtUpdate = -1;
+  std::unique_ptr<CProgressReport> StartProgress(const std::string& text) override {
+    class CReport final : public CProgressReport {
+     public:
+      explicit CReport(CRecordingSeam& seam) : seam_(seam) {}
+      bool Update(uint64_t done, uint64_t) override {
+        seam_.ProgressUpdates.push_back(done);
+        return static_cast<long>(seam_.ProgressUpdates.size()) - 1 != seam_.CancelAtUpdate;
+      }
+
+     private:
+      CRecordingSeam& seam_;
+    };
+    ProgressTexts.push_back(text);
+    return std::make_unique<CReport>(*this);
+  }
 };
 
 class FormTest : public ::testing::Test {
