@@ -34,6 +34,7 @@ struct CVersion2State {
   // mirror PairTargets[k].second (kNoMirror on the diagonal).
   static constexpr uint32_t kNoMirror = UINT32_MAX;
   std::vector<std::pair<uint32_t, uint32_t>> PairTargets;
+  bool InTraceOrder = false;  // every pair k goes to trace k alone (Full, the 1.x order)
   std::size_t Position = 0;  // numbers of the current record read; 0: a frequency is next
   double PendingA = 0.0;     // the first number of a pair whose second is still to come
 };
@@ -70,6 +71,7 @@ class CLoad {
   bool EndReference();
   bool StartNetworkData();
   bool ReadNetworkValues(const char* begin, const char* end);
+  void StorePair(std::pair<uint32_t, uint32_t> target, double a, double b, std::size_t completed);
   bool EndNetworkData();
   bool Refuse(std::string message);
 

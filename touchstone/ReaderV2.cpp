@@ -22,6 +22,7 @@
 // from its mirror. What the network cannot hold (per-port references that
 // differ, mixed-mode data, a keyword it does not know) ends the load with a
 // message that names the keyword and why.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -123,6 +124,11 @@ std::string Quoted(std::string_view keyword, std::string_view argument) {
 }
 
 }  // namespace
+
+void CLoad::StorePair(std::pair<uint32_t, uint32_t> target, double a, double b, std::size_t completed) {
+  Append(Network.Traces[target.first], CDataset{a, b}, completed);
+  if (target.second != CVersion2State::kNoMirror) Append(Network.Traces[target.second], CDataset{a, b}, completed);
+}
 
 bool CLoad::Refuse(std::string message) { return Fail(ReadStatus::kFormatError, std::move(message)); }
 
@@ -328,40 +334,54 @@ bool CLoad::StartNetworkData() {
       V2.PairTargets.emplace_back(target, mirror);
     }
   }
+  V2.InTraceOrder = true;
+  for (std::size_t k = 0; k < V2.PairTargets.size() && V2.InTraceOrder; ++k) {
+    V2.InTraceOrder = V2.PairTargets[k].first == k && V2.PairTargets[k].second == CVersion2State::kNoMirror;
+  }
   V2.Part = Section::kNetworkData;
   V2.Position = 0;
   return true;
 }
 
 // Numbers of the network data, in the order they come, whatever the lines.
+// Whole pairs on the line are stored in one tight loop; a pair split between
+// two lines goes through PendingA.
 bool CLoad::ReadNetworkValues(const char* begin, const char* end) {
   ParseTokens(begin, end);
   if (TokenCount > 0) SawData = true;
-  const std::size_t perRecord = 1 + 2 * V2.PairTargets.size();
+  const std::size_t pairsPerRecord = V2.PairTargets.size();
   const std::size_t count = Values.size();  // the numbers before a bad token
-  for (std::size_t i = 0; i < count; ++i) {
-    const double value = Values[i];
+  std::size_t i = 0;
+  while (i < count) {
     if (V2.Position == 0) {
       RecordOffset = LineOffset;
       if (State.FrequencyCount == 0) {
         FirstRecordOffset = RecordOffset;
         Network.Traces.resize(static_cast<std::size_t>(V2.Ports * V2.Ports));
       }
-      Append(Network.Frequencies, CFrequency{value}, static_cast<std::size_t>(State.FrequencyCount));
+      Append(Network.Frequencies, CFrequency{Values[i++]}, static_cast<std::size_t>(State.FrequencyCount));
       ++State.FrequencyCount;
       V2.Position = 1;
-    } else if (V2.Position & 1) {
-      V2.PendingA = value;
-      ++V2.Position;
-    } else {
-      const auto& target = V2.PairTargets[V2.Position / 2 - 1];
-      const auto completed = static_cast<std::size_t>(State.FrequencyCount - 1);
-      Append(Network.Traces[target.first], CDataset{V2.PendingA, value}, completed);
-      if (target.second != CVersion2State::kNoMirror) {
-        Append(Network.Traces[target.second], CDataset{V2.PendingA, value}, completed);
-      }
-      if (++V2.Position == perRecord) V2.Position = 0;
+      continue;
     }
+    const auto completed = static_cast<std::size_t>(State.FrequencyCount - 1);
+    std::size_t pair = V2.Position / 2;  // the pair the next number belongs to (or completes)
+    if ((V2.Position & 1) == 0) {        // the second number of a pair begun on an earlier line
+      StorePair(V2.PairTargets[pair - 1], V2.PendingA, Values[i++], completed);
+    } else if (i + 1 == count) {         // the first number of a pair that goes on on the next line
+      V2.PendingA = Values[i++];
+      ++V2.Position;
+      continue;
+    } else {
+      std::size_t take = std::min((count - i) / 2, pairsPerRecord - pair);
+      if (V2.InTraceOrder) {  // pair k is trace k: the common case, kept as lean as a 1.x line
+        for (; take > 0; --take, ++pair, i += 2) Append(Network.Traces[pair], CDataset{Values[i], Values[i + 1]}, completed);
+      } else {
+        for (; take > 0; --take, ++pair, i += 2) StorePair(V2.PairTargets[pair], Values[i], Values[i + 1], completed);
+      }
+    }
+    V2.Position = 2 * pair + 1;
+    if (pair == pairsPerRecord) V2.Position = 0;
   }
   if (BadIndex >= 0) return FailData(NotAFloatMessage(BadToken));
   return true;

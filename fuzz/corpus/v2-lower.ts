@@ -1,0 +1,11 @@
+[Version] 2.0
+# GHz S RI R 50
+[Number of Ports] 3
+[Number of Frequencies] 2
+[Matrix Format] Lower
+[Network Data]
+1 11 -11
+  12 -12 22 -22
+  13 -13 23 -23 33 -33
+2 11 -11 12 -12 22 -22 13 -13 23 -23 33 -33
+[End]
