@@ -295,26 +295,32 @@ CReadResult CLoad::Finish() {
 
 // Reads the complete lines of [p, end); returns where the incomplete last
 // line starts (end when there is none), or nullptr when the load ended.
-// Lines end at LF, CR LF or a lone CR. The next LF is looked up once and
-// remembered, so a file of CR-only lines is not searched again per line.
-const char* CLoad::ReadLines(const char* p, const char* const end, const char* const base) {
-  const auto findLf = [end](const char* from) {
-    const void* lf = std::memchr(from, '\n', static_cast<std::size_t>(end - from));
-    return lf != nullptr ? static_cast<const char*>(lf) : end;
+// Lines end at LF, CR LF or a lone CR. The next LF and the next CR are each
+// looked up once and remembered: a file of LF lines is searched for CR once
+// per piece, a file of CR-only lines for LF once per piece.
+// Flattened: the line, token and record steps below are inlined into this
+// one loop, as they run for every line of the file.
+[[gnu::flatten]] const char* CLoad::ReadLines(const char* p, const char* const end, const char* const base) {
+  const auto find = [end](const char* from, char c) {
+    const void* found = std::memchr(from, c, static_cast<std::size_t>(end - from));
+    return found != nullptr ? static_cast<const char*>(found) : end;
   };
-  const char* nextLf = findLf(p);
+  const char* nextLf = find(p, '\n');
+  const char* nextCr = find(p, '\r');
   while (p != end) {
-    if (nextLf < p) nextLf = findLf(p);
-    const char* lineEnd = nextLf;
+    if (nextLf < p) nextLf = find(p, '\n');
+    if (nextCr < p) nextCr = find(p, '\r');
+    const char* lineEnd;
     const char* next;
-    if (const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(lineEnd - p))) {
-      lineEnd = static_cast<const char*>(cr);
+    if (nextCr < nextLf) {
+      lineEnd = nextCr;
       next = lineEnd + 1;
       if (next == end) PendingCr = true;
       else if (*next == '\n') ++next;
-    } else if (lineEnd == end) {
+    } else if (nextLf == end) {
       return p;
     } else {
+      lineEnd = nextLf;
       next = lineEnd + 1;
     }
     LineOffset = PieceOffset + static_cast<uint64_t>(p - base);
