@@ -114,6 +114,7 @@ TEST(TouchstoneFileTest, AFileReadInChunksReadsLikeItsBytes) {
   EXPECT_EQ(memorySink.Events, fileSink.Events);
 }
 
+#ifndef QUELVORA_ASAN
 std::string VmSizeLine() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
@@ -121,6 +122,7 @@ std::string VmSizeLine() {
   }
   return {};
 }
+#endif
 
 TEST(TouchstoneFileTest, AFileLargerThanTheMemoryEndsWithAMessage) {
 #ifdef QUELVORA_ASAN
