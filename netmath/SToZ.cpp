@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -15,6 +19,10 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 std::atomic<unsigned> requestedThreads{0};
+
+struct CFree {
+  void operator()(CDataset* p) const { std::free(p); }
+};
 
 bool ValidReference(double r) { return r > 0 && std::isfinite(r) && std::isfinite(1.0 / r); }
 
@@ -95,17 +103,18 @@ class CPointConverter {
     return true;
   }
 
-  // Converts points [first, last) of `network` into `result`; returns the
-  // number of points that could not be converted.
-  int64_t ConvertPoints(const CTouchstone& network, std::vector<CTrace>& result, std::size_t first,
+  // Converts points [first, last) of `network` into `result`, which holds
+  // trace k's point i at k * points + i; returns the number of points that
+  // could not be converted.
+  int64_t ConvertPoints(const CTouchstone& network, CDataset* result, std::size_t first,
                         std::size_t last) {
-    const std::size_t count = n_ * n_;
+    const std::size_t count = n_ * n_, points = network.Frequencies.size();
     std::vector<CDataset> z(count);
     int64_t failed = 0;
     for (std::size_t i = first; i < last; ++i) {
       for (std::size_t k = 0; k < count; ++k) s_[k] = network.Traces[k][i];
       if (!Convert(s_.data(), z.data())) ++failed;
-      for (std::size_t k = 0; k < count; ++k) result[k][i] = z[k];
+      for (std::size_t k = 0; k < count; ++k) result[k * points + i] = z[k];
     }
     return failed;
   }
@@ -126,9 +135,10 @@ unsigned WorkerCount(std::size_t points, std::size_t ports) {
   return static_cast<unsigned>(std::min<std::size_t>(threads, points));
 }
 
-// Z of every point into `result`, the points split into one contiguous run
-// per worker. A worker that cannot be started leaves its run to this thread.
-int64_t ConvertAllPoints(const CTouchstone& network, std::vector<CTrace>& result) {
+// Z of every point into `result` (trace-major, see ConvertPoints), the
+// points split into one contiguous run per worker. A worker that cannot be
+// started leaves its run to this thread.
+int64_t ConvertAllPoints(const CTouchstone& network, CDataset* result) {
   const std::size_t n = static_cast<std::size_t>(network.PortCount());
   const std::size_t points = network.Frequencies.size();
   const unsigned workers = WorkerCount(points, n);
@@ -205,9 +215,16 @@ CConversionResult ConvertSToZ(CTouchstone& network) {
   ConvertFormat(network, kFormatRI);  // into RI never refuses
   CConversionResult result;
   if (!network.Traces.empty()) {
-    std::vector<CTrace> z(network.Traces.size(), CTrace(network.Frequencies.size()));
-    result.UnconvertedPoints = ConvertAllPoints(network, z);
-    for (std::size_t k = 0; k < z.size(); ++k) network.Traces[k].swap(z[k]);
+    // The result buffer: every trace of every point, filled by the workers
+    // (each first touching its own pages), copied into the network only
+    // once it is complete.
+    const std::size_t points = network.Frequencies.size();
+    const std::unique_ptr<CDataset[], CFree> z(
+        static_cast<CDataset*>(std::malloc(network.Traces.size() * points * sizeof(CDataset) + 1)));
+    if (!z) throw std::bad_alloc();
+    result.UnconvertedPoints = ConvertAllPoints(network, z.get());
+    for (std::size_t k = 0; k < network.Traces.size(); ++k)
+      std::memcpy(network.Traces[k].data(), z.get() + k * points, points * sizeof(CDataset));
   }
   network.DataFormat = kFormatRI;
   network.ParameterKind = kKindZ;
