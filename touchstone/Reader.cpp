@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -90,18 +91,41 @@ bool IsUnderflow(const char* p, const char* end) {
   return integerDigits - 1 - firstNonZero + exponent < 0;
 }
 
+// "NaN", "Inf" and "Infinity" in any letter case after an optional sign, as
+// the writer writes values that are not finite numbers ("-Inf", "NaN"), so a
+// saved file opens again. Returns the end of the word, or nullptr.
+const char* ParseNonFinite(const char* p, const char* end, double& value) {
+  const bool negative = p != end && *p == '-';
+  if (p != end && (*p == '-' || *p == '+')) ++p;
+  const auto startsWith = [&](std::string_view word) {  // word in lower case
+    if (static_cast<std::size_t>(end - p) < word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+      if ((p[i] | 0x20) != word[i]) return false;
+    return true;
+  };
+  const double infinity = std::numeric_limits<double>::infinity();
+  if (startsWith("infinity") || startsWith("inf")) {
+    value = negative ? -infinity : infinity;
+    return p + (startsWith("infinity") ? 8 : 3);
+  }
+  if (!startsWith("nan")) return nullptr;
+  value = std::numeric_limits<double>::quiet_NaN();
+  return p + 3;
+}
+
 // The general conversion behind ParseNumberPrefix below: converts the
 // longest number at the front of [p, end) (optional sign, digits with an
-// optional '.', optional exponent). Returns the end of the number, or
-// nullptr when there is none or it overflows the double range; an underflow
-// gives 0 with the number's sign. The first-character check keeps
-// from_chars from taking "inf", "nan" or a second sign.
+// optional '.', optional exponent, or one of the words of ParseNonFinite).
+// Returns the end of the number, or nullptr when there is none or it
+// overflows the double range; an underflow gives 0 with the number's sign.
+// The first-character check keeps from_chars from taking a second sign or
+// its own spellings of infinity.
 const char* ParseNumberPrefixSlow(const char* p, const char* end, double& value) {
   const char* first = p;
   if (first != end && *first == '+') ++first;
   const char* digits = first;
   if (digits != end && *digits == '-' && first == p) ++digits;
-  if (digits == end || !(IsDigit(*digits) || *digits == '.')) return nullptr;
+  if (digits == end || !(IsDigit(*digits) || *digits == '.')) return ParseNonFinite(p, end, value);
   const auto [next, error] = std::from_chars(first, end, value);
   if (error == std::errc()) return next;
   if (error == std::errc::result_out_of_range && IsUnderflow(first, next)) {
@@ -616,7 +640,7 @@ bool ParseFileNumber(std::string_view token, double& value) {
 double ParseLeadingNumber(std::string_view token) {
   double value = 0.0;
   if (ParseNumberPrefix(token.data(), token.data() + token.size(), value) == nullptr) return 0.0;
-  return value;
+  return std::isfinite(value) ? value : 0.0;  // "R inf" is a reference error, as before
 }
 
 void CFormatSink::OnOptionKeyword(OptionKeyword keyword) {

@@ -121,8 +121,9 @@ class CTouchstoneReader {
 };
 
 // Converts one data token with '.' as the decimal separator: optional sign,
-// digits, optional fraction, optional exponent. Returns false for anything
-// else (",5", "1.2.3", "inf", "-1.#IND00", a value beyond the double range).
+// digits, optional fraction, optional exponent; or "NaN", "Inf", "Infinity"
+// in any letter case with an optional sign. Returns false for anything else
+// (",5", "1.2.3", "infx", "-1.#IND00", a value beyond the double range).
 bool ParseFileNumber(std::string_view token, double& value);
 
 // The C library's leading-number conversion used for the value after R:

@@ -1,11 +1,12 @@
 // Numbers in files: '.' as the decimal separator whatever the locale, the
-// whole token must be a number, no inf, nan or hexadecimal.
+// whole token must be a number (or NaN, Inf, Infinity), no hexadecimal.
 #include <gtest/gtest.h>
 
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -32,8 +33,9 @@ TEST(ReaderNumberTest, ParseFileNumberAcceptsDecimalNumbersOnly) {
   EXPECT_TRUE(ParseFileNumber("4e-320", subnormal));
   EXPECT_GT(subnormal, 0);
 
-  const char* rejected[] = {"",     ".",     "-",     "+",   "e5",    "inf",       "-inf",  "INF",
-                            "nan",  "0x10",  ",5",    "1,5", "1.2.3", "-1.#IND00", "1e999", "-1e999",
+  const char* rejected[] = {"",     ".",     "-",     "+",   "e5",    "in",        "infinit", "infx",
+                            "nanx", "+-inf", "--nan", "1inf", "1.#INF", "-nan(ind)", "n", "inf1",
+                            "0x10",  ",5",    "1,5", "1.2.3", "-1.#IND00", "1e999", "-1e999",
                             "1e",   "1e+",   "1e-",   "--5", "+-5",   "-+5",       "5d3",   "1 2",
                             "1\r",  " 1",    "1 ",    "1e5.5", "5-",
                             "1e99999999999", "1e2147483648"};
@@ -42,6 +44,44 @@ TEST(ReaderNumberTest, ParseFileNumberAcceptsDecimalNumbersOnly) {
     EXPECT_FALSE(ParseFileNumber(token, value)) << token;
     EXPECT_EQ(42, value) << token;
   }
+}
+
+// What the writer writes for values that are not finite numbers reads back:
+// any letter case, an optional sign.
+TEST(ReaderNumberTest, ParseFileNumberAcceptsNaNAndInfinities) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* Token;
+    double Value;  // 0 stands for NaN
+  } cases[] = {
+      {"NaN", 0},     {"nan", 0},        {"-NAN", 0},    {"+nan", 0},       {"Inf", inf},
+      {"inf", inf},   {"-Inf", -inf},    {"+INF", inf},  {"Infinity", inf}, {"-infinity", -inf},
+      {"INFINITY", inf},
+  };
+  for (const auto& c : cases) {
+    double value = 42;
+    ASSERT_TRUE(ParseFileNumber(c.Token, value)) << c.Token;
+    if (c.Value == 0) EXPECT_TRUE(std::isnan(value)) << c.Token;
+    else EXPECT_EQ(c.Value, value) << c.Token;
+  }
+}
+
+TEST(ReaderNumberTest, ADataLineWithNaNAndInfinitiesReadsBack) {
+  CTouchstone network;
+  CReaderState state;
+  state.BeginLoad();
+  struct : CReaderSink {
+    void OnOptionKeyword(OptionKeyword) override {}
+    void OnUnknownOptionToken() override {}
+    void OnReference(double) override {}
+  } sink;
+  const CReadResult result = ReadTouchstone("# GHz S RI R 50\n1 NaN -Inf\n2 Infinity 0.5\n", network, state, sink);
+  ASSERT_EQ(ReadStatus::kComplete, result.Status) << result.Message;
+  ASSERT_EQ(1u, network.Traces.size());
+  ASSERT_EQ(2u, network.Traces[0].size());
+  EXPECT_TRUE(std::isnan(network.Traces[0][0].ValueA));
+  EXPECT_EQ(-std::numeric_limits<double>::infinity(), network.Traces[0][0].ValueB);
+  EXPECT_EQ(std::numeric_limits<double>::infinity(), network.Traces[0][1].ValueA);
 }
 
 // The reader takes a shortcut for short numbers; it must give the very same
@@ -107,7 +147,7 @@ TEST(ReaderNumberTest, ParseLeadingNumberTakesTheNumberAtTheFront) {
   } cases[] = {
       {"50", 50},    {"50ohm", 50},  {"-25", -25},  {"+75", 75},  {"1.5.3", 1.5}, {".5x", 0.5},
       {"1e", 1},     {"2e+", 2},     {"1e2ohm", 100}, {"abc", 0}, {"", 0},        {"-", 0},
-      {"inf", 0},    {"nan", 0},     {"1e999", 0},  {"0x10", 0},  {",5", 0},
+      {"inf", 0},    {"nan", 0},     {"-Infinity", 0}, {"1e999", 0},  {"0x10", 0},  {",5", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(c.Value, ParseLeadingNumber(c.Token)) << c.Token;
 }
