@@ -63,6 +63,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
 TForm1::TForm1(const std::string& commandLineFile) {
   CreateControls();
   CreateGraphCommands();
+  FormAbout = std::make_unique<TFormAbout>();
   CreateDesktopIntegration();
   PopupX = PopupY = 0;
   Touchstone = std::make_unique<CTouchstone>();
@@ -153,6 +154,7 @@ void TForm1::CreateOptionPanels() {
   LabelOhms = MakeLabel(PanelReference, "LabelOhms", QStringLiteral("ohms"), 136, 21);
   connect(ButtonOpen, &QPushButton::clicked, this, [this] { RunUserAction([&] { ButtonOpenClick(); }); });
   connect(ButtonSave, &QPushButton::clicked, this, [this] { RunUserAction([&] { ButtonSaveClick(); }); });
+  connect(ButtonAbout, &QPushButton::clicked, this, [this] { RunUserAction([&] { ButtonAboutClick(); }); });
 }
 
 // Left column, middle: the port grid and the action buttons under it.
@@ -171,6 +173,8 @@ void TForm1::CreateGridAndActions() {
   ButtonNext = MakeButton(this, "ButtonNext", "Next", {8, 436, 60, 25}, false);
   Button3dB = MakeButton(this, "Button3dB", "-3dB", {72, 436, 60, 25}, false);
   Button20dB = MakeButton(this, "Button20dB", "-20dB", {136, 436, 60, 25}, false);
+  connect(ButtonStoZ, &QPushButton::clicked, this, [this] { RunUserAction([&] { ButtonStoZClick(); }); });
+  connect(BitBtnCapZ, &QPushButton::clicked, this, [this] { RunUserAction([&] { BitBtnCapZClick(); }); });
 }
 
 // Left column, bottom: the cursor readouts, in columns of maxima and minima.

@@ -57,6 +57,9 @@ class TForm1 final : public QWidget {
   void RadioButtonDBClick();
   void RadioButtonRIClick();
   void ButtonSaveClick();
+  void ButtonStoZClick();
+  void BitBtnCapZClick();
+  void ButtonAboutClick();
 
   // ---- Display formats: the samples converted in place ---------------------
   // A refusal shows "Invalid data included. Conversion fail!!", marks the
@@ -79,6 +82,7 @@ class TForm1 final : public QWidget {
   int32_t ShownTraceCount = 0;
   int32_t PopupGraph = 0;
   int32_t PopupX = 0, PopupY = 0;
+  std::unique_ptr<TFormAbout> FormAbout;  // created hidden with this window
 
   // ---- Controls ----------------------------------------------------------
   QPushButton *ButtonOpen, *ButtonSave, *ButtonAbout, *ButtonNext, *Button3dB, *Button20dB;
@@ -139,6 +143,8 @@ class TForm1 final : public QWidget {
   void CreateGraphs();
   void CreateGraphControls();
   void ConvertDisplayFormat(int32_t format);
+  bool ShowRefusal(const struct CConversionResult& result);
+  void ShowNetworkConverted();
   void ApplyOptionKeyword(OptionKeyword keyword);
   void ApplyReference(double value);
   void ApplyDefaultOptions();

@@ -103,12 +103,6 @@ bool TFormRange::eventFilter(QObject* watched, QEvent* event) {
   return true;
 }
 
-TFormAbout::TFormAbout()
-    : QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowCloseButtonHint) {
-  NameWindow(this, "FormAbout", "About", 261, 118);
-}
-
 // Go to: a borderless window with one edit box.
 TFormGoto::TFormGoto(TForm1* form1)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), Form1(form1) {

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include "app/About.h"  // TFormAbout
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -37,12 +39,6 @@ class TFormRange final : public QWidget {
 
  private:
   void HideOnEscape(int key);
-};
-
-class TFormAbout final : public QWidget {
-  Q_OBJECT
- public:
-  TFormAbout();
 };
 
 // Go to: a borderless window with one edit box; Enter searches for the typed

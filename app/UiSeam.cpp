@@ -1,6 +1,7 @@
 #include "app/UiSeam.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -9,6 +10,7 @@
 #include <QSettings>
 #include <QProgressDialog>
 #include <QString>
+#include <QUrl>
 #include <new>
 
 #include "touchstone/TouchstoneFile.h"
@@ -120,6 +122,9 @@ class CQtSeam final : public CUiSeam {
   }
   std::unique_ptr<CProgressReport> StartProgress(const std::string& text) override {
     return std::make_unique<CQtProgress>(FromLocal(text));
+  }
+  void OpenLink(const std::string& url) override {
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));  // the result is of no use
   }
 };
 

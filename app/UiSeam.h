@@ -1,8 +1,8 @@
 // The one seam between the program and the user's desktop: message boxes,
-// the application's error report, the file dialogs and the progress of long
-// loads. The program talks
-// only to Seam(); tests install a recording seam instead of the Qt one, so
-// nothing ever blocks on a modal dialog in a test.
+// the application's error report, the file dialogs, the progress of long
+// loads and opening links. The program talks only to Seam(); tests install a
+// recording seam instead of the Qt one, so nothing ever blocks on a modal
+// dialog in a test.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +43,9 @@ class CUiSeam {
     (void)text;
     return nullptr;
   }
+  // Hands a link ("mailto:...", "https://...") to the desktop's default
+  // program for it; a failure shows nothing.
+  virtual void OpenLink(const std::string& url) = 0;
 };
 
 // The seam in force: the Qt one unless a test installed another.

@@ -29,7 +29,7 @@ int main(int argc, char* argv[]) {
     Seam().ReportError(CurrentErrorText());
     return 1;
   }
-  TFormAbout formAbout;  // Graph Ranges and Go to come with the main window
+  // The Graph Ranges, About and Go to windows come with the main window.
   form1->show();
   return application.exec();
 }

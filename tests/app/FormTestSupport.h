@@ -64,6 +64,8 @@ class CRecordingSeam final : public CUiSeam {
     ProgressTexts.push_back(text);
     return std::make_unique<CReport>(*this);
   }
+  std::vector<std::string> Links;  // every link handed to the desktop
+  void OpenLink(const std::string& url) override { Links.push_back(url); }
 };
 
 class FormTest : public ::testing::Test {

@@ -8,10 +8,13 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <vector>
 
 #include "TestSupport.h"
 #include "netmath/Formats.h"
+#include "touchstone/Reader.h"
+#include "touchstone/Writer.h"
 
 namespace {
 
@@ -200,6 +203,29 @@ TEST(ConvertSToZ, SingularPointsBecomeNaNAndAreCounted) {
   EXPECT_EQ("1 frequency point could not be converted; its values are NaN.", UnconvertedPointsText(1));
   EXPECT_EQ("3 frequency points could not be converted; their values are NaN.", UnconvertedPointsText(3));
   EXPECT_EQ("", UnconvertedPointsText(0));
+}
+
+// The NaN of a singular point is written as "NaN" and read back as NaN.
+TEST(ConvertSToZ, ASingularPointSurvivesSaveAndReopen) {
+  CTouchstone network = RiNetwork({{0.5}, {1.0}, {-0.5}});
+  ConvertSToZ(network);
+  std::ostringstream text;
+  ASSERT_EQ(WriteStatus::kWritten, WriteTouchstone(network, text).Status);
+  CTouchstone reread;
+  CReaderState state;
+  state.BeginLoad();
+  struct : CReaderSink {
+    void OnOptionKeyword(OptionKeyword) override {}
+    void OnUnknownOptionToken() override {}
+    void OnReference(double) override {}
+  } sink;
+  ASSERT_EQ(ReadStatus::kComplete, ReadTouchstone(text.str(), reread, state, sink).Status) << text.str();
+  ASSERT_EQ(3u, reread.Traces.at(0).size());
+  EXPECT_EQ(kKindZ, reread.ParameterKind);
+  EXPECT_NEAR(150, reread.Traces[0][0].ValueA, 1e-9);
+  EXPECT_TRUE(std::isnan(reread.Traces[0][1].ValueA));
+  EXPECT_TRUE(std::isnan(reread.Traces[0][1].ValueB));
+  EXPECT_NEAR(50.0 / 3, reread.Traces[0][2].ValueA, 1e-9);
 }
 
 TEST(ConvertSToZ, RefusesWithoutChangingAnything) {
