@@ -1,7 +1,7 @@
 // libFuzzer target for the display formats and the writer: whatever the
 // reader makes of the input is converted through every format, written, and
 // must read back as the same network: every setting, and every number to 15
-// significant digits.
+// significant digits (NaN and the infinities included).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -28,13 +28,6 @@ bool SameNumber(double a, double b) {
   return viewA == viewB;
 }
 
-bool AllFinite(const CTouchstone& network) {
-  for (const CTrace& trace : network.Traces)
-    for (const CDataset& sample : trace)
-      if (!std::isfinite(sample.ValueA) || !std::isfinite(sample.ValueB)) return false;
-  return true;
-}
-
 void CheckRoundTrip(const CTouchstone& network) {
   std::ostringstream out;
   const CWriteResult written = WriteTouchstone(network, out);
@@ -44,9 +37,8 @@ void CheckRoundTrip(const CTouchstone& network) {
   Check((written.Status == WriteStatus::kListError) == ragged);
   if (ragged) return;
   Check(written.Status == WriteStatus::kWritten);
-  // The reader does not take "NaN" or "Inf" tokens, so such files stop there.
-  if (!AllFinite(network)) return;
-
+  // NaN and the infinities are written "NaN", "Inf", "-Inf" and read back
+  // as such, so they compare like every other number.
   CTouchstone back;
   const CReadResult read = LoadNetwork(out.str(), back);
   Check(read.Status == ReadStatus::kComplete);

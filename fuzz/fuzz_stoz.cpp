@@ -11,7 +11,6 @@
 #include <sstream>
 #include <string_view>
 
-#include "fuzz/NullSink.h"
 #include "netmath/SToZ.h"
 #include "touchstone/Reader.h"
 #include "touchstone/Writer.h"
@@ -55,10 +54,8 @@ void CheckConversion(const CTouchstone& source, CTouchstone& network, const CCon
   std::ostringstream text;
   Check(WriteTouchstone(network, text).Status == WriteStatus::kWritten);
   CTouchstone reread;
-  CReaderState state;
-  CNullSink sink;
-  state.BeginLoad();
-  Check(ReadTouchstone(text.str(), reread, state, sink).Status == ReadStatus::kComplete);
+  Check(LoadNetwork(text.str(), reread).Status == ReadStatus::kComplete);
+  Check(reread.ParameterKind == kKindZ && reread.DataFormat == kFormatRI);
   Check(reread.Traces.size() == network.Traces.size());
   for (std::size_t k = 0; k < network.Traces.size(); ++k) {
     Check(reread.Traces[k].size() == network.Traces[k].size());
@@ -71,19 +68,11 @@ void CheckConversion(const CTouchstone& source, CTouchstone& network, const CCon
 
 }  // namespace
 
-// The first byte: bit 0 sets the reference to 50 ohms (a file without "R"
-// leaves it 0, which the conversions refuse); bit 1 marks the network as S
-// whatever its option line says. The rest is the file.
+// Whatever the reader makes of the input, complete or stopped half-way (a
+// ragged network), read as the window reads it (GHz S MA R 50 first).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   CTouchstone source;
-  CReaderState state;
-  CNullSink sink;
-  state.BeginLoad();
-  ReadTouchstone(bytes, source, state, sink);
-  if (data[0] & 1) source.Reference = 50;
-  if (data[0] & 2) source.ParameterKind = kKindS;
+  LoadNetwork(std::string_view(reinterpret_cast<const char*>(data), size), source);
 
   CTouchstone sToZ = source;
   CheckConversion(source, sToZ, ConvertSToZ(sToZ));
