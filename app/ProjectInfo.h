@@ -4,6 +4,6 @@
 #pragma once
 
 inline constexpr const char* kProjectAuthors = "the Quelvora developers";
-inline constexpr const char* kProjectEmail = "developers@quelvora.example";
+inline constexpr const char* kProjectEmail = "contact@quelvora.example";
 inline constexpr const char* kProjectHomeHost = "quelvora.example";
 inline constexpr const char* kProjectHomePage = "https://quelvora.example/";
