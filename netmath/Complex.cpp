@@ -203,11 +203,16 @@ bool GaussJordanInvert(const CDataset* a, std::size_t n, CDataset* work, CDatase
       for (std::size_t k = 0; k < width; ++k) std::swap(row(i)[k], row(p)[k]);
     }
     const CDivisor pivot(row(i)[i]);
-    pivot.DivideRow(row(i), width);
+    // Columns 0 .. i of W are never read again once the factors of this
+    // step are taken: no pivot search, factor or live element depends on
+    // them. Their row operations are skipped, which leaves V (the inverse)
+    // bit for bit as the full operations would.
+    const std::size_t live = i + 1;
+    pivot.DivideRow(row(i) + live, width - live);
     for (std::size_t j = 0; j < n; ++j) {
       if (j == i) continue;
       const CDataset factor = row(j)[i];
-      AccumulateScaledRow<true>(row(j), row(i), factor, width);
+      AccumulateScaledRow<true>(row(j) + live, row(i) + live, factor, width - live);
     }
   }
   for (std::size_t r = 0; r < n; ++r)

@@ -3,6 +3,8 @@
 #include "netmath/Complex.h"
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <limits>
 
 #include "TestSupport.h"
@@ -110,6 +112,73 @@ TEST(InvertMatrix, TheUpperRowWinsAPivotTie) {
   ASSERT_TRUE(InvertMatrix(a, inverse));
   EXPECT_EQ(0.75, inverse[0].ValueA);
   EXPECT_EQ(-0.24999999999999997, inverse[1].ValueA);
+}
+
+// The elimination step by step on whole rows of W and V with the sample
+// operations, for comparison with the inversion's own bookkeeping.
+bool InvertStepByStep(const CComplexMatrix& a, CComplexMatrix& b) {
+  const std::size_t n = MatrixOrder(a);
+  CComplexMatrix w = a, v(n * n);
+  SetIdentity(v);
+  for (std::size_t i = 0; i < n; ++i) {
+    double best = 0;
+    std::size_t p = i;
+    for (std::size_t j = i; j < n; ++j) {
+      const double m = ComplexAbs(w[j * n + i]);
+      if (m > best) {
+        best = m;
+        p = j;
+      }
+    }
+    if (best == 0) return false;
+    if (p != i) {
+      SwapRows(w, i, p);
+      SwapRows(v, i, p);
+    }
+    const CDataset pivot = w[i * n + i];
+    for (std::size_t k = 0; k < n; ++k) {
+      CDataset t;
+      ComplexDiv(w[i * n + k], pivot, t);
+      w[i * n + k] = t;
+      ComplexDiv(v[i * n + k], pivot, t);
+      v[i * n + k] = t;
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+      if (j == i) continue;
+      const CDataset factor = w[j * n + i];
+      for (std::size_t k = 0; k < n; ++k) {
+        CDataset t;
+        ComplexMul(factor, w[i * n + k], t);
+        ComplexSub(w[j * n + k], t, w[j * n + k]);
+        ComplexMul(factor, v[i * n + k], t);
+        ComplexSub(v[j * n + k], t, v[j * n + k]);
+      }
+    }
+  }
+  b = v;
+  return true;
+}
+
+TEST(InvertMatrix, EqualsTheStepByStepEliminationBitForBit) {
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<double> part(-1, 1);
+  std::uniform_int_distribution<int> scale(-170, 170);
+  for (int round = 0; round < 400; ++round) {
+    const std::size_t n = 1 + round % 7;
+    CComplexMatrix a(n * n);
+    // Every fourth matrix spans tiny to huge magnitudes, so scaled
+    // divisions and lost digits show too.
+    for (CDataset& element : a) {
+      const double factor = round % 4 == 3 ? std::pow(10.0, scale(random)) : 1.0;
+      element = {part(random) * factor, part(random) * factor};
+    }
+    CComplexMatrix expected(n * n), actual(n * n);
+    const bool invertible = InvertStepByStep(a, expected);
+    ASSERT_EQ(invertible, InvertMatrix(a, actual)) << round;
+    if (invertible) {
+      ASSERT_EQ(0, std::memcmp(expected.data(), actual.data(), n * n * sizeof(CDataset))) << round;
+    }
+  }
 }
 
 TEST(InvertMatrix, RefusesSingularMatricesAndLeavesTheTargetAlone) {
