@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "cursor/Cursor.h"
 #include "graph/RasterImage.h"
 #include "graph/Render.h"
@@ -56,15 +57,7 @@ struct CScene {
   CScene() { Rescale(); }
 
   // RefreshSelection's extents, then RescaleGraphs.
-  void Rescale() {
-    const CSelection s = ComputeSelection(Network, Marks);
-    for (CGraphConf* g : {&A, &B}) {
-      g->DataXmin = Network.Frequencies.front().Frequency;
-      g->DataXmax = Network.Frequencies.back().Frequency;
-    }
-    StoreExtents(s, A, B);
-    RescaleGraphConfs(A, B);
-  }
+  void Rescale() { ScaleToSelection(Network, Marks, A, B); }
 };
 
 CScene& Scene() {
@@ -130,18 +123,6 @@ BENCHMARK(Fast)->Unit(benchmark::kMillisecond);
 BENCHMARK(CursorMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(FullRefresh)->Unit(benchmark::kMillisecond);
 
-// Console output as usual, plus the real time per iteration of every run.
-class CRecordingReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> Seconds;
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        Seconds[run.benchmark_name()] = run.real_accumulated_time / run.iterations;
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 }  // namespace
 

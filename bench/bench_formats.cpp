@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/BenchFiles.h"
+#include "bench/BenchSupport.h"
 #include "cursor/Cursor.h"
 #include "graph/RasterImage.h"
 #include "graph/Render.h"
@@ -124,13 +125,7 @@ void RefreshAndDraw(const CTouchstone& network) {
   static CRasterImage imageA, imageB;
   const std::vector<uint8_t> marks(network.Traces.size(), 1);
   CGraphConf a, b;
-  const CSelection selection = ComputeSelection(network, marks);
-  for (CGraphConf* g : {&a, &b}) {
-    g->DataXmin = network.Frequencies.front().Frequency;
-    g->DataXmax = network.Frequencies.back().Frequency;
-  }
-  StoreExtents(selection, a, b);
-  RescaleGraphConfs(a, b);
+  ScaleToSelection(network, marks, a, b);
   DrawGraphs(network, marks, a, b, CNumberLocale{}, imageA, imageB);
   benchmark::DoNotOptimize(ComputeReadouts(network, marks, PositionToFrequency(a, 0)));
 }

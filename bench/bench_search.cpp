@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "cursor/Cursor.h"
 #include "cursor/Search.h"
 #include "graph/RasterImage.h"
@@ -59,13 +60,7 @@ struct CScene {
   CNumberLocale Locale;
 
   CScene() {
-    const CSelection s = ComputeSelection(Network, Marks);
-    for (CGraphConf* g : {&A, &B}) {
-      g->DataXmin = Network.Frequencies.front().Frequency;
-      g->DataXmax = Network.Frequencies.back().Frequency;
-    }
-    StoreExtents(s, A, B);
-    RescaleGraphConfs(A, B);
+    ScaleToSelection(Network, Marks, A, B);
   }
 };
 
@@ -136,18 +131,6 @@ BENCHMARK(Minus3dBNone)->Unit(benchmark::kMillisecond);
 BENCHMARK(Minus3dBFirst)->Unit(benchmark::kMillisecond);
 BENCHMARK(LogClick)->Unit(benchmark::kMillisecond);
 
-// Console output as usual, plus the real time per iteration of every run.
-class CRecordingReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> Seconds;
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        Seconds[run.benchmark_name()] = run.real_accumulated_time / run.iterations;
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 }  // namespace
 

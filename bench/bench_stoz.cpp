@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "netmath/Formats.h"
 #include "netmath/SToZ.h"
 
@@ -84,16 +85,6 @@ BENCHMARK(SToZ)
     ->UseRealTime()
     ->MinTime(1.0);
 
-class CRecordingReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> Seconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        Seconds[run.benchmark_name()] = run.real_accumulated_time / run.iterations;
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 }  // namespace
 
