@@ -7,25 +7,6 @@
 
 namespace {
 
-struct CLoaded {
-  CTouchstone Network;
-  CReaderState State;
-  CRecordingSink Sink;
-  CReadResult Result;
-};
-
-CLoaded LoadFixture(const std::string& name) {
-  CLoaded loaded;
-  loaded.Result = LoadBytes(ReadFixture(name), loaded.Network, loaded.State, loaded.Sink);
-  return loaded;
-}
-
-CLoaded LoadText(const std::string& bytes) {
-  CLoaded loaded;
-  loaded.Result = LoadBytes(bytes, loaded.Network, loaded.State, loaded.Sink);
-  return loaded;
-}
-
 // In the counting fixtures pair k of record r holds (100r + 2k + 1, 100r + 2k + 2).
 void ExpectCounting(const CTouchstone& network, std::size_t traces, std::size_t records) {
   ASSERT_EQ(traces, network.Traces.size());

@@ -10,19 +10,6 @@
 
 namespace {
 
-struct CLoaded {
-  CTouchstone Network;
-  CReaderState State;
-  CRecordingSink Sink;
-  CReadResult Result;
-};
-
-CLoaded LoadText(const std::string& bytes) {
-  CLoaded loaded;
-  loaded.Result = LoadBytes(bytes, loaded.Network, loaded.State, loaded.Sink);
-  return loaded;
-}
-
 // The same load with the input fed in pieces of `size` bytes.
 CLoaded LoadInPieces(const std::string& bytes, std::size_t size) {
   CLoaded loaded;

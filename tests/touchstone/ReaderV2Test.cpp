@@ -10,19 +10,6 @@
 
 namespace {
 
-struct CLoaded {
-  CTouchstone Network;
-  CReaderState State;
-  CRecordingSink Sink;
-  CReadResult Result;
-};
-
-CLoaded LoadText(const std::string& bytes) {
-  CLoaded loaded;
-  loaded.Result = LoadBytes(bytes, loaded.Network, loaded.State, loaded.Sink);
-  return loaded;
-}
-
 void ExpectSameNetwork(const CTouchstone& expected, const CTouchstone& actual) {
   EXPECT_EQ(expected.Traces.size(), actual.Traces.size());
   EXPECT_EQ(FrequencyList(expected), FrequencyList(actual));

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "TestSupport.h"
 #include "touchstone/NumberText.h"
 #include "touchstone/Reader.h"
 
@@ -26,6 +27,27 @@ inline CReadResult LoadBytes(std::string_view bytes, CTouchstone& network, CRead
   network.ClearNetwork();
   state.BeginLoad();
   return ReadTouchstone(bytes, network, state, sink);
+}
+
+// A load with everything it leaves behind.
+struct CLoaded {
+  CTouchstone Network;
+  CReaderState State;
+  CRecordingSink Sink;
+  CReadResult Result;
+};
+
+inline CLoaded LoadText(const std::string& bytes) {
+  CLoaded loaded;
+  loaded.Result = LoadBytes(bytes, loaded.Network, loaded.State, loaded.Sink);
+  return loaded;
+}
+
+// A fixture file below tests/fixtures, loaded.
+inline CLoaded LoadFixture(const std::string& name) {
+  CLoaded loaded;
+  loaded.Result = LoadBytes(ReadFixture(name), loaded.Network, loaded.State, loaded.Sink);
+  return loaded;
 }
 
 // The trace lengths of a network, e.g. {3, 3, 2, 2} after a short record.
