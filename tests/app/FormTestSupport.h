@@ -68,6 +68,14 @@ class CRecordingSeam final : public CUiSeam {
   void OpenLink(const std::string& url) override { Links.push_back(url); }
 };
 
+// True when every pixel of the graph image is white (nothing drawn).
+inline bool AllWhite(const CRasterImage& image) {
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x)
+      if (!(image.Pixel(x, y) == kWhite)) return false;
+  return true;
+}
+
 class FormTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -14,13 +14,6 @@
 
 namespace {
 
-bool AllWhite(const CRasterImage& image) {
-  for (int y = 0; y < image.Height(); ++y)
-    for (int x = 0; x < image.Width(); ++x)
-      if (!(image.Pixel(x, y) == kWhite)) return false;
-  return true;
-}
-
 // A scratch directory for one test.
 class CScratch {
  public:

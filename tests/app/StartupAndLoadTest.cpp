@@ -14,13 +14,6 @@
 
 namespace {
 
-bool AllWhite(const CRasterImage& image) {
-  for (int y = 0; y < image.Height(); ++y)
-    for (int x = 0; x < image.Width(); ++x)
-      if (!(image.Pixel(x, y) == kWhite)) return false;
-  return true;
-}
-
 TEST_F(FormTest, StartsEmptyWithTheControlsOfTheWindow) {
   EXPECT_EQ("Quelvora", form->windowTitle().toStdString());
   EXPECT_EQ(QSize(829, 599), form->size());

@@ -212,14 +212,7 @@ TEST(ConvertSToZ, ASingularPointSurvivesSaveAndReopen) {
   std::ostringstream text;
   ASSERT_EQ(WriteStatus::kWritten, WriteTouchstone(network, text).Status);
   CTouchstone reread;
-  CReaderState state;
-  state.BeginLoad();
-  struct : CReaderSink {
-    void OnOptionKeyword(OptionKeyword) override {}
-    void OnUnknownOptionToken() override {}
-    void OnReference(double) override {}
-  } sink;
-  ASSERT_EQ(ReadStatus::kComplete, ReadTouchstone(text.str(), reread, state, sink).Status) << text.str();
+  ASSERT_EQ(ReadStatus::kComplete, LoadNetwork(text.str(), reread).Status) << text.str();
   ASSERT_EQ(3u, reread.Traces.at(0).size());
   EXPECT_EQ(kKindZ, reread.ParameterKind);
   EXPECT_NEAR(150, reread.Traces[0][0].ValueA, 1e-9);
