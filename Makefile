@@ -79,8 +79,16 @@ fuzz: deps
 	$(BUILD_FUZZ)/fuzz/fuzz_stoz -max_total_time=$(FUZZ_STOZ_SECONDS) -rss_limit_mb=2048 \
 	  -max_len=16384 -print_final_stats=1 $(BUILD_FUZZ)/corpus-stoz fuzz/corpus
 
+# The command-line benchmark compares with a Python RF toolkit when its
+# Debian packages can be installed; without them that half is skipped.
+BENCH_PYTHON := python3-scikit-rf python3-matplotlib
+
 bench: deps
-	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DQUELVORA_BUILD_APP=OFF \
+	-@/usr/bin/python3 -c "import skrf, matplotlib" 2>/dev/null || { \
+	  if [ "$$(id -u)" = 0 ]; then SUDO=""; else SUDO="sudo -n"; fi; \
+	  DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $(BENCH_PYTHON) >/dev/null 2>&1 || \
+	  echo "bench: $(BENCH_PYTHON) not installed; the Python comparison is skipped"; }
+	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DQUELVORA_BUILD_APP=ON \
 	  -DQUELVORA_BUILD_TESTS=OFF -DQUELVORA_BUILD_BENCH=ON
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 	@for b in $(BUILD_BENCH)/bench/bench_*; do echo "== $$b"; $$b; done

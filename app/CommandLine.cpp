@@ -1,24 +1,435 @@
 #include "app/CommandLine.h"
 
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFont>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <set>
 #include <string_view>
+#include <optional>
+#include <vector>
+
+#include "app/Export.h"
+#include "app/Main.h"
+#include "app/UiSeam.h"
+#include "cursor/Search.h"
+#include "netmath/Formats.h"
+#include "touchstone/Info.h"
+#include "touchstone/Load.h"
+#include "touchstone/NumberText.h"
+#include "touchstone/RemovePoint.h"
+#include "touchstone/TraceNames.h"
+#include "touchstone/Writer.h"
+
+namespace {
+
+constexpr const char* kHelpText = R"(Usage: quelvora [FILE]
+       quelvora --export-png OUT.png [--export-pdf OUT.pdf] [--export-csv OUT.csv]
+                [--traces all|11,21,...] [--format ma|db|ri]
+                [--log-x] [--log-y-a] [--log-y-b] [--cursor FREQ] FILE
+       quelvora --convert-to OUT [--format ma|db|ri] [--s-to-z] [--z11-port2-short]
+                [--remove-first-point] FILE
+       quelvora --info [--json] FILE
+Shows a Touchstone 1.x file (.s1p, .s2p, ... .z2p) as graphs; opens FILE at start
+(write "--" before a file name that starts with "-"). With one of the options
+below it works without a window and without a display.
+
+Pictures and tables (each export option alone or with the others):
+  --export-png OUT      both graphs as the window shows them: titles, axis
+                        labels, traces, cursor and the unit label, as a
+                        600 x 577 pixel PNG
+  --export-pdf OUT      the same picture as a 600 x 577 point PDF (vector)
+  --export-csv OUT      the shown traces at every frequency, in grid order
+  --traces LIST         the traces to show: "all" (default) or names such as
+                        11,21 or S11,S21 (S10_2 from 10 ports on)
+  --format ma|db|ri     convert the data first, as the format buttons do
+  --log-x, --log-y-a, --log-y-b
+                        logarithmic frequency axis, graph A or graph B Y axis,
+                        as the Log buttons switch them
+  --cursor FREQ         the cursor at this frequency, in the file's unit
+                        (default: the left edge)
+
+Conversion (in this order: remove the first point, S to Z, Z11 with port 2
+shorted, then the format; the file is then saved as Save does, with
+".s<ports>p" appended unless OUT ends in it):
+  --convert-to OUT      write the converted network to OUT
+  --remove-first-point  remove the first frequency point (a 0 Hz point)
+  --s-to-z              convert S-parameters to Z-parameters
+  --z11-port2-short     Z11 of a 2-port S network with port 2 shorted
+
+Summary:
+  --info                ports, points, unit, kind, format, reference,
+                        frequency range and the extents of every trace
+  --json                the summary as one JSON object
+
+  -h, --help            print this text and exit
+  -v, --version         print the version and exit
+
+Exit status: 0 done, or the window closed; 1 FILE cannot be read or holds
+data that is refused (the window's messages); 2 bad usage (an unknown
+option, value or trace name); 3 an output cannot be written. The outputs of
+one run are written all together or not at all.
+See quelvora(1).
+)";
+
+void PrintVersion(std::ostream& out) { out << "Quelvora " << kQuelvoraVersion << "\n"; }
+
+// Leaves the run with an exit status and a message for stderr.
+struct CExit {
+  int Status;
+  std::string Message;
+};
+
+std::string Std(const QString& text) {
+  const QByteArray bytes = text.toLocal8Bit();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// What the options ask for.
+struct CRequest {
+  std::string File;
+  CExportTargets Exports;
+  std::string ConvertTo;
+  bool Info = false, Json = false;
+  std::optional<int32_t> Format;
+  std::string Traces = "all";
+  bool LogX = false, LogYA = false, LogYB = false;
+  std::optional<double> Cursor;
+  std::string CursorText;
+  bool SToZ = false, Z11 = false, RemoveFirstPoint = false;
+
+  bool Pictures() const { return !Exports.Png.empty() || !Exports.Pdf.empty(); }
+  bool Exporting() const { return Pictures() || !Exports.Csv.empty(); }
+};
+
+int32_t ParseFormat(const QString& text) {
+  const QString lower = text.toLower();
+  if (lower == QLatin1String("ma")) return kFormatMA;
+  if (lower == QLatin1String("db")) return kFormatDB;
+  if (lower == QLatin1String("ri")) return kFormatRI;
+  throw CExit{kExitUsage, "--format takes ma, db or ri, not \"" + Std(text) + "\""};
+}
+
+CRequest ParseArguments(const QStringList& arguments, bool& help, bool& version) {
+  QCommandLineParser parser;
+  parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+  const QCommandLineOption helpOption(QStringList{"h", "help"}), versionOption(QStringList{"v", "version"});
+  const QCommandLineOption png("export-png", {}, "OUT"), pdf("export-pdf", {}, "OUT"),
+      csv("export-csv", {}, "OUT"), traces("traces", {}, "LIST"), format("format", {}, "FORMAT"),
+      logX("log-x"), logYA("log-y-a"), logYB("log-y-b"), cursor("cursor", {}, "FREQ"),
+      convertTo("convert-to", {}, "OUT"), sToZ("s-to-z"), z11("z11-port2-short"),
+      removeFirst("remove-first-point"), info("info"), json("json");
+  parser.addOptions({helpOption, versionOption, png, pdf, csv, traces, format, logX, logYA, logYB,
+                     cursor, convertTo, sToZ, z11, removeFirst, info, json});
+  if (!parser.parse(arguments)) throw CExit{kExitUsage, Std(parser.errorText())};
+  help = parser.isSet(helpOption);
+  version = parser.isSet(versionOption);
+  if (help || version) return {};
+
+  for (const QString& name : parser.optionNames())
+    if (parser.optionNames().count(name) > 1)
+      throw CExit{kExitUsage, "--" + Std(name) + " is given more than once"};
+
+  CRequest request;
+  const QStringList files = parser.positionalArguments();
+  if (files.isEmpty()) throw CExit{kExitUsage, "no input FILE given"};
+  if (files.size() > 1) throw CExit{kExitUsage, "more than one input FILE: " + Std(files.join(' '))};
+  request.File = Std(files.front());
+  request.Exports = {Std(parser.value(png)), Std(parser.value(pdf)), Std(parser.value(csv))};
+  request.ConvertTo = Std(parser.value(convertTo));
+  request.Info = parser.isSet(info);
+  request.Json = parser.isSet(json);
+  request.LogX = parser.isSet(logX);
+  request.LogYA = parser.isSet(logYA);
+  request.LogYB = parser.isSet(logYB);
+  request.SToZ = parser.isSet(sToZ);
+  request.Z11 = parser.isSet(z11);
+  request.RemoveFirstPoint = parser.isSet(removeFirst);
+  for (const QCommandLineOption* output : {&png, &pdf, &csv, &convertTo})
+    if (parser.isSet(*output) && parser.value(*output).isEmpty())
+      throw CExit{kExitUsage, "--" + Std(output->names().front()) + " needs a file name"};
+
+  const int modes = int{request.Exporting()} + int{parser.isSet(convertTo)} + int{request.Info};
+  if (modes == 0)
+    throw CExit{kExitUsage, "nothing to do: give --export-png, --export-pdf, --export-csv, "
+                            "--convert-to or --info (see --help)"};
+  if (modes > 1)
+    throw CExit{kExitUsage, "--info, --convert-to and the --export options cannot be combined"};
+  if (request.Json && !request.Info) throw CExit{kExitUsage, "--json goes with --info"};
+  for (const QCommandLineOption* option : {&traces, &logX, &logYA, &logYB, &cursor})
+    if (parser.isSet(*option) && !request.Exporting())
+      throw CExit{kExitUsage, "--" + Std(option->names().front()) + " goes with the --export options"};
+  for (const QCommandLineOption* option : {&sToZ, &z11, &removeFirst})
+    if (parser.isSet(*option) && request.ConvertTo.empty())
+      throw CExit{kExitUsage, "--" + Std(option->names().front()) + " goes with --convert-to"};
+  if (parser.isSet(format)) {
+    if (request.Info) throw CExit{kExitUsage, "--format goes with --convert-to or the --export options"};
+    request.Format = ParseFormat(parser.value(format));
+  }
+  if (parser.isSet(traces)) {
+    request.Traces = Std(parser.value(traces));
+    if (request.Traces.empty()) throw CExit{kExitUsage, "--traces needs \"all\" or trace names"};
+  }
+  if (parser.isSet(cursor)) {
+    request.CursorText = Std(parser.value(cursor));
+    bool ok = false;
+    const double value = QLocale::c().toDouble(parser.value(cursor).trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+      throw CExit{kExitUsage, "--cursor takes a frequency, not \"" + request.CursorText + "\""};
+    request.Cursor = value;
+  }
+  return request;
+}
+
+// ---- --info and --convert-to: the core alone -------------------------------
+
+CTouchstone LoadOrExit(const std::string& path) {
+  CTouchstone network;
+  const CLoadResult result = LoadTouchstoneFile(path, network);
+  if (result.Status == LoadStatus::kUnreadable) throw CExit{kExitRefused, result.Message};
+  if (result.Status == LoadStatus::kRefused) throw CExit{kExitRefused, path + ": " + result.Message};
+  return network;
+}
+
+int RunInfo(const CRequest& request) {
+  const CTouchstone network = LoadOrExit(request.File);
+  const CNetworkInfo info = DescribeNetwork(network);
+  const std::string text = request.Json ? InfoJson(info, request.File) : InfoText(info, request.File);
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+    throw CExit{kExitOutput, "cannot write to standard output"};
+  return kExitOk;
+}
+
+// Remove 0 Hz: the first point goes. The window reports a network left with
+// no point at all as a list error; so does the command line.
+void RemoveFirstPointOrExit(CTouchstone& network, const std::string& file) {
+  if (!RemoveFirstPoint(network) || network.Frequencies.empty())
+    throw CExit{kExitRefused, file + ": List index out of bounds (0)"};
+}
+
+int RunConvert(const CRequest& request) {
+  CTouchstone network = LoadOrExit(request.File);
+  if (request.RemoveFirstPoint) RemoveFirstPointOrExit(network, request.File);
+  if (request.SToZ || request.Z11)
+    throw CExit{kExitUsage, "--s-to-z and --z11-port2-short are not available in this build"};
+  if (request.Format && !ConvertFormat(network, *request.Format))
+    throw CExit{kExitRefused, request.File + ": Invalid data included. Conversion fail!!"};
+  const CWriteResult result =
+      SaveTouchstoneFile(network, TouchstoneFileName(request.ConvertTo, network.PortCount()));
+  switch (result.Status) {
+    case WriteStatus::kWritten: return kExitOk;
+    case WriteStatus::kFileError: throw CExit{kExitOutput, result.Message};
+    case WriteStatus::kListError: throw CExit{kExitRefused, request.File + ": " + result.Message};
+  }
+  return kExitOk;
+}
+
+// ---- Exports: the window's own drawing, offscreen ---------------------------
+
+// Collects what the window would show in message boxes.
+class CCommandLineSeam final : public CUiSeam {
+ public:
+  std::vector<std::string> Messages;
+  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+  void ReportError(const std::string& text) override { Messages.push_back(text); }
+  std::optional<std::string> AskOpenFileName(const std::string&) override { return std::nullopt; }
+  std::optional<std::string> AskSaveFileName(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  bool AskQuestion(const std::string&) override { return false; }
+};
+
+void ExitOnMessage(const CCommandLineSeam& seam, const std::string& file) {
+  if (!seam.Messages.empty()) throw CExit{kExitRefused, file + ": " + seam.Messages.front()};
+}
+
+// The traces --traces names, as trace numbers; every trace for "all".
+std::vector<std::size_t> ChosenTraces(const CTouchstone& network, const std::string& list) {
+  const int ports = network.PortCount();
+  const std::size_t count =
+      std::min(network.Traces.size(), static_cast<std::size_t>(ports) * static_cast<std::size_t>(ports));
+  std::vector<std::size_t> chosen;
+  if (list == "all") {
+    for (std::size_t t = 0; t < count; ++t) chosen.push_back(t);
+    return chosen;
+  }
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t comma = std::min(list.find(',', start), list.size());
+    const std::string name = list.substr(start, comma - start);
+    const std::optional<std::size_t> trace = FindTrace(network, name);
+    if (!trace) {
+      std::string names;
+      for (std::size_t t = 0; t < count; ++t) names += (t ? ", " : "") + TraceName(network, t);
+      throw CExit{kExitUsage, "unknown trace \"" + name + "\" (this file has " + names + ")"};
+    }
+    chosen.push_back(*trace);
+    start = comma + 1;
+  }
+  return chosen;
+}
+
+// A Log button's click, refused when the button is off (the axis cannot be
+// logarithmic for the shown values).
+void SwitchToLog(TForm1& form, QPushButton* button, void (TForm1::*click)(), const char* option,
+                 const char* axis) {
+  if (!button->isEnabled())
+    throw CExit{kExitRefused, std::string(option) + ": the " + axis +
+                                  " cannot be logarithmic: its values reach 0 or both signs"};
+  (form.*click)();
+}
+
+// Brings a fresh window into the state the options describe: file, format,
+// marks, log switches and cursor, each as the user's action would.
+void ShowRequestedState(TForm1& form, const CCommandLineSeam& seam, const CRequest& request) {
+  ExitOnMessage(seam, request.File);
+  if (request.Format) {
+    QRadioButton* buttons[] = {form.RadioButtonMA, form.RadioButtonDB, form.RadioButtonRI};
+    buttons[*request.Format]->setChecked(true);
+    ExitOnMessage(seam, request.File);
+  }
+  const int ports = form.Touchstone->PortCount();
+  for (std::size_t trace : ChosenTraces(*form.Touchstone, request.Traces))
+    form.StringGrid1->SetCell(static_cast<int>(trace) / ports + 1, static_cast<int>(trace) % ports + 1,
+                              QStringLiteral("*"));
+  form.RefreshSelection();
+  if (request.LogX) SwitchToLog(form, form.ButtonXLog, &TForm1::ButtonXLogClick, "--log-x", "frequency axis");
+  if (request.LogYA)
+    SwitchToLog(form, form.ButtonYLogA, &TForm1::ButtonYLogAClick, "--log-y-a", "Y axis of graph A");
+  if (request.LogYB)
+    SwitchToLog(form, form.ButtonYLogB, &TForm1::ButtonYLogBClick, "--log-y-b", "Y axis of graph B");
+  if (request.Cursor) {
+    const int32_t position = FrequencyToPosition(*form.GraphConfA, *request.Cursor);
+    if (!(position >= 0 && position <= 500))
+      throw CExit{kExitUsage, "--cursor " + request.CursorText + " lies outside the frequency axis (" +
+                                  FormatGeneral(form.GraphConfA->Xmin) + " .. " +
+                                  FormatGeneral(form.GraphConfA->Xmax) + " " +
+                                  FrequencyUnitText(form.Touchstone->FrequencyUnit) + ")"};
+    form.TrackBar1->setValue(position);
+  }
+  ExitOnMessage(seam, request.File);
+}
+
+// Qt's own chatter (platform notes, font warnings) stays out of a script's
+// stderr; only the program's own errors go there.
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", Std(text).c_str());
+}
+
+int RunExports(const CRequest& request, const char* program) {
+  if (CLoadResult check = CheckInputFile(request.File); check.Status != LoadStatus::kLoaded)
+    throw CExit{kExitRefused, check.Message};
+  // No display is needed: the window is drawn offscreen and never shown.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(QuietMessages);
+  static int argc = 1;
+  static char* argv[] = {const_cast<char*>(program), nullptr};
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Quelvora"));
+  ApplyApplicationLook();
+
+  CCommandLineSeam seam;
+  struct CSeamScope {
+    CUiSeam* Previous;
+    ~CSeamScope() { InstallSeam(Previous); }
+  } scope{InstallSeam(&seam)};
+  std::unique_ptr<TForm1> form;
+  try {
+    form = std::make_unique<TForm1>(request.File);
+    ShowRequestedState(*form, seam, request);
+  } catch (const CExit&) {
+    throw;
+  } catch (...) {
+    // What the window's error report would show, a data error for instance.
+    throw CExit{kExitRefused, request.File + ": " + CurrentErrorText()};
+  }
+  std::string error;
+  if (!ExportAll(*form, request.Exports, error)) throw CExit{kExitOutput, error};
+  return kExitOk;
+}
+
+}  // namespace
+
+void ApplyApplicationLook() {
+  QFont font = QApplication::font();
+  font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
+  font.setPixelSize(11);
+  QApplication::setFont(font);
+}
 
 std::optional<int> AnswerInformationOption(int argc, char** argv, std::ostream& out) {
   if (argc < 2) return std::nullopt;
   const std::string_view option = argv[1];
   if (option == "--version") {
-    out << "Quelvora " << kQuelvoraVersion << "\n";
-    return 0;
+    PrintVersion(out);
+    return kExitOk;
   }
   if (option == "--help") {
-    out << "Usage: quelvora [FILE]\n"
-           "Shows a Touchstone 1.x file (.s1p, .s2p, ... .z2p) as graphs; opens FILE at start.\n"
-           "\n"
-           "  --help     print this text and exit\n"
-           "  --version  print the version and exit\n"
-           "\n"
-           "Exit status: 0 when the window is closed; 1 when FILE holds data that cannot be read.\n"
-           "See quelvora(1).\n";
-    return 0;
+    out << kHelpText;
+    return kExitOk;
   }
   return std::nullopt;
+}
+
+bool WantsCommandLine(int argc, char** argv) {
+  // Qt's own options, which QApplication takes out of the arguments; the
+  // first group takes a value ("-style fusion" or "-style=fusion").
+  static const std::set<std::string_view> kQtWithValue = {
+      "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+      "qwindowicon", "qwindowtitle", "session", "style", "stylesheet", "display", "geometry",
+      "title", "name", "visual", "ncols", "cmap", "fn", "font", "bg", "background", "fg",
+      "foreground", "btn", "button", "im", "inputstyle", "qmljsdebugger"};
+  static const std::set<std::string_view> kQtFlags = {"reverse", "widgetcount", "nograb",
+                                                      "dograb", "sync", "testability"};
+  for (int i = 1; i < argc; ++i) {
+    std::string_view argument = argv[i];
+    if (argument == "--") return false;
+    if (argument.size() < 2 || argument[0] != '-') continue;
+    argument.remove_prefix(argument.starts_with("--") ? 2 : 1);
+    const std::string_view name = argument.substr(0, argument.find('='));
+    if (kQtFlags.count(name) != 0) continue;
+    if (kQtWithValue.count(name) != 0) {
+      if (name.size() == argument.size()) ++i;  // the value is the next argument
+      continue;
+    }
+    return true;
+  }
+  return false;
+}
+
+std::string WindowFile(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--") return argc > 2 ? argv[2] : "";
+  return argc > 1 ? argv[1] : "";
+}
+
+int RunCommandLine(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  try {
+    bool help = false, version = false;
+    const CRequest request = ParseArguments(arguments, help, version);
+    if (help) {
+      std::cout << kHelpText << std::flush;
+      return kExitOk;
+    }
+    if (version) {
+      PrintVersion(std::cout);
+      return kExitOk;
+    }
+    if (request.Info) return RunInfo(request);
+    if (!request.ConvertTo.empty()) return RunConvert(request);
+    return RunExports(request, argv[0]);
+  } catch (const CExit& exit) {
+    std::fprintf(stderr, "quelvora: %s\n", exit.Message.c_str());
+    if (exit.Status == kExitUsage) std::fputs("Try 'quelvora --help' for more information.\n", stderr);
+    return exit.Status;
+  }
 }

@@ -279,6 +279,7 @@ void TForm1::CreateGraphControls() {
   Goto1 = addItem("Goto1", "Go to");
   Remove0Hz = addItem("Remove0Hz", "Remove 0 Hz");
   Remove0Hz->setEnabled(false);
+  CreateExportActions();
 }
 
 // ---- Start-up, Open --------------------------------------------------------

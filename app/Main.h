@@ -60,6 +60,10 @@ class TForm1 final : public QWidget {
   void ButtonStoZClick();
   void BitBtnCapZClick();
   void ButtonAboutClick();
+  // Graph context menu, after the separator: pictures and tables of the graphs.
+  void CopyImageClick();
+  void SaveImageClick();
+  void ExportCsvClick();
 
   // ---- Display formats: the samples converted in place ---------------------
   // A refusal shows "Invalid data included. Conversion fail!!", marks the
@@ -73,6 +77,11 @@ class TForm1 final : public QWidget {
 
   // Writes the network to `path` + ".s<N>p" (unless `path` ends in it).
   void SaveTouchstone(const std::string& path);
+
+  // The port grid marks in grid order (see CMarks) and the screen's number
+  // separators: what a drawing of the graphs reads.
+  std::vector<uint8_t> ReadMarks() const;
+  CNumberLocale ScreenLocale() const;
 
   // ---- State (shared by the handlers) ------------------------------------
   std::unique_ptr<CTouchstone> Touchstone;
@@ -102,6 +111,7 @@ class TForm1 final : public QWidget {
   QLabel *LabelLineNumberTag, *LabelLineNumber;
   QMenu* PopupMenu1;
   QAction *Ranges, *Goto1, *Remove0Hz;
+  QAction *CopyImage, *SaveImage, *ExportCsv;
 
   static constexpr const char* kOpenFilters =
       "Touchstone 1.x (*.s?p *.s??p *.s???p);;Touchstone 1.x (*.z?p *.z??p *.z???p);;"
@@ -150,8 +160,7 @@ class TForm1 final : public QWidget {
   void ApplyDefaultOptions();
   void ShowStoppedLoad();
   void PlaceLabels(const struct CGraphLabels& labels);
-  std::vector<uint8_t> ReadMarks() const;
-  CNumberLocale ScreenLocale() const;
+  void CreateExportActions();
   void DrawCursor(int32_t position);
   void ShowCursor();
 

@@ -5,29 +5,24 @@
 
 #include "app/Main.h"
 #include "app/UiSeam.h"
+#include "netmath/FormatTitles.h"
 #include "netmath/Formats.h"
 
 namespace {
 
 constexpr const char* kConversionFailText = "Invalid data included. Conversion fail!!";
 
-// One row per data format (MA, DB, RI): the titles that name it and the
-// window's conversion into it from each form (none from itself).
+// One row per data format (MA, DB, RI): the window's conversion into it
+// from each form (none from itself). The titles that name each format are
+// the core's table (netmath/FormatTitles.h), shared with the CSV export.
 struct CFormatRow {
-  const char* TitleA;   // above graph A
-  const char* TitleB;   // above graph B
-  const char* TitleA2;  // in front of the graph-A readouts
-  const char* TitleB2;
   void (*From[3])(TForm1&);
 };
 
 constexpr CFormatRow kFormats[] = {
-    {"Magnitude", "Angle", "Magnitude:", "Angle:",
-     {nullptr, [](TForm1& form) { form.DbToMa(); }, [](TForm1& form) { form.RiToMa(); }}},
-    {"dB", "Angle", "dB:", "Angle:",
-     {[](TForm1& form) { form.MaToDb(); }, nullptr, [](TForm1& form) { form.RiToDb(); }}},
-    {"Real", "Imaginary", "Real:", "Imaginary:",
-     {[](TForm1& form) { form.MaToRi(); }, [](TForm1& form) { form.DbToRi(); }, nullptr}},
+    {{nullptr, [](TForm1& form) { form.DbToMa(); }, [](TForm1& form) { form.RiToMa(); }}},
+    {{[](TForm1& form) { form.MaToDb(); }, nullptr, [](TForm1& form) { form.RiToDb(); }}},
+    {{[](TForm1& form) { form.MaToRi(); }, [](TForm1& form) { form.DbToRi(); }, nullptr}},
 };
 
 }  // namespace
@@ -35,11 +30,12 @@ constexpr CFormatRow kFormats[] = {
 void TForm1::SetDataFormat(int32_t format) {
   if (format < kFormatMA || format > kFormatRI) return;
   Touchstone->DataFormat = format;
-  const CFormatRow& row = kFormats[format];
-  LabelATitle->setText(QString::fromLatin1(row.TitleA));
-  LabelBTitle->setText(QString::fromLatin1(row.TitleB));
-  LabelATitle2->setText(QString::fromLatin1(row.TitleA2));
-  LabelBTitle2->setText(QString::fromLatin1(row.TitleB2));
+  // Above the graphs "dB" and "Angle"; in front of the readouts "dB:" and "Angle:".
+  const CFormatTitles& titles = FormatTitles(format);
+  LabelATitle->setText(QString::fromLatin1(titles.A));
+  LabelBTitle->setText(QString::fromLatin1(titles.B));
+  LabelATitle2->setText(QString::fromLatin1(titles.A) + QLatin1Char(':'));
+  LabelBTitle2->setText(QString::fromLatin1(titles.B) + QLatin1Char(':'));
 }
 
 // A click on the button of the form in force does nothing; any other click

@@ -1,6 +1,6 @@
 // quelvora [FILE]: opens the main window, loading FILE when one is given.
+// With options (quelvora --help) it runs without a window: see CommandLine.h.
 #include <QApplication>
-#include <QFont>
 #include <iostream>
 #include <memory>
 
@@ -11,19 +11,18 @@
 
 int main(int argc, char* argv[]) {
   if (std::optional<int> status = AnswerInformationOption(argc, argv, std::cout)) return *status;
-  QApplication application(argc, argv);
+  if (WantsCommandLine(argc, argv)) return RunCommandLine(argc, argv);
+
+  QApplication application(argc, argv);  // takes Qt's own options out of argv
   QApplication::setApplicationName(QStringLiteral("Quelvora"));
   QApplication::setApplicationVersion(QString::fromLatin1(kQuelvoraVersion));
   // Ties the window to quelvora.desktop (its icon and name in the task bar).
   QApplication::setDesktopFileName(QStringLiteral("quelvora"));
-  QFont font = QApplication::font();
-  font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
-  font.setPixelSize(11);
-  QApplication::setFont(font);
+  ApplyApplicationLook();
 
   std::unique_ptr<TForm1> form1;
   try {
-    form1 = std::make_unique<TForm1>(argc > 1 ? std::string(argv[1]) : std::string());
+    form1 = std::make_unique<TForm1>(WindowFile(argc, argv));
   } catch (...) {
     // An error the load does not handle ends the program before the window shows.
     Seam().ReportError(CurrentErrorText());

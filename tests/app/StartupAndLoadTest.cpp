@@ -60,7 +60,11 @@ TEST_F(FormTest, StartsEmptyWithTheControlsOfTheWindow) {
   EXPECT_TRUE(AllWhite(form->ImageB->Raster()));
   for (QLabel* label : form->XLabels) EXPECT_EQ(932, label->x());
   for (QLabel* label : form->YLabels) EXPECT_EQ(704, label->y());
-  ASSERT_EQ(3, form->PopupMenu1->actions().size());
+  // The three graph actions, then (after a separator) the three export items.
+  ASSERT_EQ(7, form->PopupMenu1->actions().size());
+  EXPECT_EQ(form->Ranges, form->PopupMenu1->actions()[0]);
+  EXPECT_EQ(form->Goto1, form->PopupMenu1->actions()[1]);
+  EXPECT_EQ(form->Remove0Hz, form->PopupMenu1->actions()[2]);
   EXPECT_EQ("Remove 0 Hz", form->Remove0Hz->text().toStdString());
   EXPECT_FALSE(form->Remove0Hz->isEnabled());
 }

@@ -1,0 +1,165 @@
+#include "app/Export.h"
+
+#include <QLabel>
+#include <QPageSize>
+#include <QPainter>
+#include <cmath>
+#include <QPdfWriter>
+#include <QSlider>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "app/Main.h"
+#include "app/OutputFiles.h"
+#include "graph/Canvas.h"
+#include "graph/Render.h"
+#include "netmath/TraceTable.h"
+
+namespace {
+
+QString FromLocal(const std::string& text) {
+  return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The widgets that make up the picture, in the window's stacking order.
+std::vector<const QWidget*> PictureParts(const TForm1& form) {
+  std::vector<const QWidget*> parts = {form.ImageA, form.ImageB, form.LabelATitle,
+                                       form.LabelBTitle, form.LabelFrequencyUnit};
+  for (const QLabel* label : form.XLabels) parts.push_back(label);
+  for (const QLabel* label : form.YLabels) parts.push_back(label);
+  return parts;
+}
+
+// Draws the labels (and, for a raster picture, the graph images) as the
+// window paints them, shifted so that the graph area's corner is (0, 0).
+void PaintParts(const TForm1& form, QPainter& painter, bool withImages) {
+  const QRect area = GraphArea();
+  painter.fillRect(QRect(QPoint(0, 0), area.size()), form.palette().color(QPalette::Window));
+  for (const QWidget* part : PictureParts(form)) {
+    if (!withImages && (part == form.ImageA || part == form.ImageB)) continue;
+    if (part->isHidden() || !area.intersects(part->geometry())) continue;
+    const_cast<QWidget*>(part)->render(&painter, part->pos() - area.topLeft(), QRegion(),
+                                       QWidget::DrawChildren);
+  }
+}
+
+// A canvas that draws the graph onto a painter with the raster image's
+// mapping, one line between pixel centres per LineTo: the PDF's graphs are
+// the window's graphs as vector lines.
+class CPainterCanvas final : public CCanvas {
+ public:
+  CPainterCanvas(QPainter& painter, QPoint origin, int width, int height)
+      : painter_(painter), origin_(origin), width_(width), height_(height) {}
+
+  void SetMapping(int32_t plotWidth, int32_t plotHeight) override {
+    plotWidth_ = plotWidth;
+    plotHeight_ = plotHeight;
+  }
+  void FillWhite() override {
+    painter_.fillRect(QRect(origin_, QSize(width_, height_)), Qt::white);
+  }
+  void SetPen(CColor color) override {
+    QPen pen(QColor(color.R, color.G, color.B));
+    pen.setWidthF(1.0);
+    pen.setCapStyle(Qt::SquareCap);
+    painter_.setPen(pen);
+  }
+  void MoveTo(int32_t x, int32_t y) override { at_ = Map(x, y); }
+  void LineTo(int32_t x, int32_t y) override {
+    const QPointF to = Map(x, y);
+    painter_.save();
+    painter_.setClipRect(QRect(origin_, QSize(width_, height_)));
+    painter_.drawLine(at_, to);
+    painter_.restore();
+    at_ = to;
+  }
+
+ private:
+  // Plot (x, y) -> the centre of pixel (round(x W / 500), round(H - y H / 500)).
+  QPointF Map(int32_t x, int32_t y) const {
+    const double column = std::floor((2.0 * x * plotWidth_ + 500.0) / 1000.0);
+    const double row = std::floor((2.0 * (500.0 - y) * plotHeight_ + 500.0) / 1000.0);
+    return {origin_.x() + column + 0.5, origin_.y() + row + 0.5};
+  }
+
+  QPainter& painter_;
+  QPoint origin_;
+  int width_, height_;
+  int32_t plotWidth_ = 500, plotHeight_ = 240;
+  QPointF at_;
+};
+
+bool WritePng(const TForm1& form, const std::string& path) {
+  // Quality 80 is zlib level 1 in Qt's PNG writer: the flat colours of a
+  // graph compress nearly as well as at the default level (22 KB instead of
+  // 16 KB for the 4-port example), in a fraction of the time.
+  return GraphPicture(form).save(FromLocal(path), "PNG", 80);
+}
+
+}  // namespace
+
+QRect GraphArea() { return {200, 22, kPictureWidth, kPictureHeight}; }
+
+QImage GraphPicture(const TForm1& form) {
+  QImage picture(GraphArea().size(), QImage::Format_RGB32);
+  QPainter painter(&picture);
+  PaintParts(form, painter, true);
+  return picture;
+}
+
+bool WriteGraphPdf(const TForm1& form, const std::string& path) {
+  QPdfWriter pdf(FromLocal(path));
+  pdf.setCreator(QStringLiteral("Quelvora"));
+  pdf.setResolution(72);  // one point per pixel of the window
+  pdf.setPageSize(QPageSize(QSizeF(kPictureWidth, kPictureHeight), QPageSize::Point));
+  pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+  QPainter painter;
+  if (!painter.begin(&pdf)) return false;
+  PaintParts(form, painter, false);
+
+  const QRect area = GraphArea();
+  const auto origin = [&area](const QWidget* image) { return image->pos() - area.topLeft(); };
+  CPainterCanvas canvasA(painter, origin(form.ImageA), form.ImageA->width(), form.ImageA->height());
+  CPainterCanvas canvasB(painter, origin(form.ImageB), form.ImageB->width(), form.ImageB->height());
+  if (form.ShownTraceCount == 0) {
+    canvasA.FillWhite();
+    canvasB.FillWhite();
+  } else {
+    DrawGraphs(*form.Touchstone, form.ReadMarks(), *form.GraphConfA, *form.GraphConfB,
+               form.ScreenLocale(), canvasA, canvasB);
+    const int32_t position = form.TrackBar1->value();
+    for (CPainterCanvas* canvas : {&canvasA, &canvasB}) {
+      canvas->SetPen(kRed);
+      canvas->MoveTo(position, 1);
+      canvas->LineTo(position, 500);
+    }
+  }
+  return painter.end();
+}
+
+bool WriteShownTracesCsv(const TForm1& form, const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  return out && WriteTraceTable(*form.Touchstone, form.ReadMarks(), out);
+}
+
+bool ExportAll(const TForm1& form, const CExportTargets& targets, std::string& error) {
+  COutputFiles files;
+  const struct {
+    const std::string& Target;
+    bool (*Write)(const TForm1&, const std::string&);
+  } outputs[] = {{targets.Png, WritePng}, {targets.Pdf, WriteGraphPdf}, {targets.Csv, WriteShownTracesCsv}};
+  for (const auto& output : outputs) {
+    if (output.Target.empty()) continue;
+    const std::string temporary = files.Add(output.Target);
+    if (temporary.empty()) break;
+    errno = 0;
+    if (!output.Write(form, temporary)) {
+      files.Fail(output.Target, errno != 0 ? std::strerror(errno) : "the file could not be written");
+      break;
+    }
+  }
+  if (files.Commit()) return true;
+  error = files.Error();
+  return false;
+}

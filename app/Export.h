@@ -1,0 +1,36 @@
+// Pictures and tables of what the window shows: the graph area as an image
+// (clipboard, PNG) or as a vector PDF, and the shown traces as CSV. The
+// window's menu items and the command line both come here, so a picture
+// written by a script is the picture the window copies.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <string>
+
+class TForm1;
+
+// The window's graph area, in its client coordinates: both graphs with their
+// titles, the axis labels and the unit label; 600 x 577 pixels.
+inline constexpr int kPictureWidth = 600;
+inline constexpr int kPictureHeight = 577;
+QRect GraphArea();
+
+// The graph area as the window shows it, pixel for pixel, without the
+// controls that stand in it (the cursor's track bar): the window background,
+// the two graph images and the labels, drawn as the window draws them.
+QImage GraphPicture(const TForm1& form);
+
+// The same picture as a one-page PDF of 600 x 577 points: text as text, the
+// grid, traces and cursor as vector lines. False when Qt cannot write `path`.
+bool WriteGraphPdf(const TForm1& form, const std::string& path);
+
+// The shown traces as CSV (see netmath/TraceTable.h). False on a write error.
+bool WriteShownTracesCsv(const TForm1& form, const std::string& path);
+
+// Writes every named output (an empty name: not wanted) all or none. On
+// failure returns false and `error` holds: Cannot write "PATH": REASON.
+struct CExportTargets {
+  std::string Png, Pdf, Csv;
+};
+bool ExportAll(const TForm1& form, const CExportTargets& targets, std::string& error);

@@ -1,0 +1,65 @@
+// Pictures and tables out of the window: the last three items of the graph
+// context menu, after a separator. "Copy Image" puts both graphs, as seen,
+// on the clipboard (also Ctrl+C); "Save Image…" writes them as PNG or PDF;
+// "Export CSV…" writes the shown traces as a table.
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+
+#include "app/Export.h"
+#include "app/Main.h"
+#include "app/UiSeam.h"
+
+namespace {
+
+constexpr const char* kImageFilters = "PNG image (*.png);;PDF document (*.pdf)";
+constexpr const char* kCsvFilters = "CSV table (*.csv)";
+
+bool EndsWithPdf(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string end = path.substr(path.size() - 4);
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".pdf";
+}
+
+}  // namespace
+
+void TForm1::CreateExportActions() {
+  PopupMenu1->addSeparator();
+  const auto addItem = [this](const char* name, const QString& caption, void (TForm1::*handler)()) {
+    QAction* action = PopupMenu1->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setWhatsThis(QString::fromLatin1(name));
+    connect(action, &QAction::triggered, this, [this, handler] { RunUserAction([&] { (this->*handler)(); }); });
+    return action;
+  };
+  CopyImage = addItem("CopyImage", QStringLiteral("Copy Image"), &TForm1::CopyImageClick);
+  SaveImage = addItem("SaveImage", QStringLiteral("Save Image\u2026"), &TForm1::SaveImageClick);
+  ExportCsv = addItem("ExportCsv", QStringLiteral("Export CSV\u2026"), &TForm1::ExportCsvClick);
+  // Ctrl+C copies the picture from anywhere in the window; an edit box with
+  // the focus still copies its own text.
+  CopyImage->setShortcut(QKeySequence::Copy);
+  CopyImage->setShortcutContext(Qt::WindowShortcut);
+  addAction(CopyImage);
+}
+
+void TForm1::CopyImageClick() { QGuiApplication::clipboard()->setImage(GraphPicture(*this)); }
+
+void TForm1::SaveImageClick() {
+  const std::optional<std::string> path = Seam().AskSaveFileName(kImageFilters, "png");
+  if (!path) return;
+  CExportTargets targets;
+  (EndsWithPdf(*path) ? targets.Pdf : targets.Png) = *path;
+  std::string error;
+  if (!ExportAll(*this, targets, error)) Seam().ShowMessage(error);
+}
+
+void TForm1::ExportCsvClick() {
+  const std::optional<std::string> path = Seam().AskSaveFileName(kCsvFilters, "csv");
+  if (!path) return;
+  CExportTargets targets;
+  targets.Csv = *path;
+  std::string error;
+  if (!ExportAll(*this, targets, error)) Seam().ShowMessage(error);
+}

@@ -1,0 +1,23 @@
+// The shown traces as a CSV table: one column pair per trace, in grid order
+// (columns outer, rows inner, as the search walks them), one row per
+// frequency. For a 2-port in DB with S21 and S12 shown:
+//
+//   Frequency (GHz),S21 dB,S21 Angle,S12 dB,S12 Angle
+//   1,-0.5,-10,-40.2,80
+//
+// Numbers are in the file's 15-digit general format with "."; a trace with
+// no sample at some frequency leaves both its fields empty there;
+// not-a-number is "NaN", infinities "Inf" and "-Inf".
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "graph/Render.h"  // CMarks
+#include "touchstone/Network.h"
+
+// The header row, line feed included.
+std::string TraceTableHeader(const CTouchstone& network, CMarks marks);
+
+// Header and rows; false when the stream failed.
+bool WriteTraceTable(const CTouchstone& network, CMarks marks, std::ostream& out);

@@ -1,0 +1,41 @@
+#include "touchstone/Load.h"
+
+#include "touchstone/Reader.h"
+#include "touchstone/TouchstoneFile.h"
+
+namespace {
+
+CLoadResult Unreadable(const std::string& path, const std::string& reason) {
+  return {LoadStatus::kUnreadable, "Cannot open \"" + path + "\": " + reason + "."};
+}
+
+}  // namespace
+
+CLoadResult CheckInputFile(const std::string& path) {
+  CTouchstoneFile file;
+  std::string reason;
+  return file.Open(path, reason) ? CLoadResult{} : Unreadable(path, reason);
+}
+
+CLoadResult LoadTouchstoneFile(const std::string& path, CTouchstone& network) {
+  CTouchstoneFile file;
+  std::string reason;
+  if (!file.Open(path, reason)) return Unreadable(path, reason);
+
+  // The defaults of "# GHz S MA R 50", as every load of the window starts.
+  network.ClearNetwork();
+  network.FrequencyUnit = kUnitGHz;
+  network.ParameterKind = kKindS;
+  network.DataFormat = kFormatMA;
+  network.Reference = 50.0;
+  CReaderState state;
+  state.BeginLoad();
+  CFormatSink sink(network);
+  const CReadResult result = file.Read(network, state, sink);
+  if (result.Status != ReadStatus::kComplete) {
+    if (result.Status == ReadStatus::kOutOfMemory) network.ClearNetwork();
+    return {LoadStatus::kRefused, result.Message};
+  }
+  if (network.Frequencies.empty()) return {LoadStatus::kRefused, "List index out of bounds (0)"};
+  return {};
+}

@@ -1,0 +1,30 @@
+// Loading a file into a fresh network without a window, with the outcomes
+// and messages of the window's Open: the defaults GHz, S, MA and 50 ohms,
+// then the file's option line and data.
+#pragma once
+
+#include <string>
+
+#include "touchstone/Network.h"
+
+enum class LoadStatus {
+  kLoaded,
+  kUnreadable,  // "Cannot open "PATH": REASON."
+  kRefused,     // "Reference Error.", "Unknown option line parameter(s).", a data or
+                // format error, too little memory, or "List index out of bounds (0)"
+                // for a file without data
+};
+
+struct CLoadResult {
+  LoadStatus Status = LoadStatus::kLoaded;
+  std::string Message;
+};
+
+// kLoaded when `path` names a regular file that can be opened for reading;
+// otherwise kUnreadable with the message of LoadTouchstoneFile.
+CLoadResult CheckInputFile(const std::string& path);
+
+// Only regular files are read, as the window reads them: a folder, a named
+// pipe or a device is unreadable ("Is a directory", "Is a named pipe"), so
+// that a script never waits on a pipe nobody writes to.
+CLoadResult LoadTouchstoneFile(const std::string& path, CTouchstone& network);
