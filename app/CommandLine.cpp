@@ -82,6 +82,18 @@ See quelvora(1).
 
 void PrintVersion(std::ostream& out) { out << "Quelvora " << kQuelvoraVersion << "\n"; }
 
+// Qt's text routines (Qt 6.4, AVX2) return with the upper halves of the
+// vector registers still in use; on Intel cores every later SSE instruction
+// then waits on them. Converting the 4-port 100,001-point file to dB took
+// 215 ms instead of 16 ms after the arguments had been parsed. vzeroupper
+// clears that state; it is called after Qt's work and before the core's.
+void ClearUpperVectorState() {
+#if defined(__x86_64__)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx) asm volatile("vzeroupper");
+#endif
+}
+
 // Leaves the run with an exit status and a message for stderr.
 struct CExit {
   int Status;
@@ -293,6 +305,7 @@ void ShowRequestedState(TForm1& form, const CCommandLineSeam& seam, const CReque
   ExitOnMessage(seam, request.File);
   if (request.Format) {
     QRadioButton* buttons[] = {form.RadioButtonMA, form.RadioButtonDB, form.RadioButtonRI};
+    ClearUpperVectorState();
     buttons[*request.Format]->setChecked(true);
     ExitOnMessage(seam, request.File);
   }
@@ -300,6 +313,7 @@ void ShowRequestedState(TForm1& form, const CCommandLineSeam& seam, const CReque
   for (std::size_t trace : ChosenTraces(*form.Touchstone, request.Traces))
     form.StringGrid1->SetCell(static_cast<int>(trace) / ports + 1, static_cast<int>(trace) % ports + 1,
                               QStringLiteral("*"));
+  ClearUpperVectorState();
   form.RefreshSelection();
   if (request.LogX) SwitchToLog(form, form.ButtonXLog, &TForm1::ButtonXLogClick, "--log-x", "frequency axis");
   if (request.LogYA)
@@ -424,6 +438,7 @@ int RunCommandLine(int argc, char** argv) {
       PrintVersion(std::cout);
       return kExitOk;
     }
+    ClearUpperVectorState();
     if (request.Info) return RunInfo(request);
     if (!request.ConvertTo.empty()) return RunConvert(request);
     return RunExports(request, argv[0]);

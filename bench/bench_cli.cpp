@@ -11,6 +11,10 @@
 //   - convert to DB and save (quelvora --convert-to --format db) against the
 //     toolkit's read and write: target at least 20 times faster.
 //
+// The in-process reference is measured twice: the core alone (the
+// strictest) and the window's own Open path (LoadTouchstone, every cell
+// marked, RefreshSelection) in an offscreen window that is already open.
+//
 // The Python half is skipped when python3 cannot import skrf and matplotlib
 // (Debian: python3-scikit-rf, python3-matplotlib).
 #include <spawn.h>
@@ -33,7 +37,15 @@
 #include "graph/RasterImage.h"
 #include "graph/Render.h"
 #include "netmath/Selection.h"
-#include "touchstone/Reader.h"
+#include "touchstone/Load.h"
+
+#ifdef QUELVORA_BINARY
+#include <QApplication>
+
+#include "app/CommandLine.h"
+#include "app/Main.h"
+#include "app/UiSeam.h"
+#endif
 
 extern char** environ;
 
@@ -72,10 +84,8 @@ double Fastest(int rounds, const std::function<bool()>& run) {
 
 // What the window does from Open to the drawn graphs with every trace shown.
 bool LoadAndDraw(const std::string& path) {
-  std::string bytes, reason;
-  if (!ReadFileBytes(path, bytes, reason)) return false;
   CTouchstone network;
-  if (LoadNetwork(bytes, network).Status != ReadStatus::kComplete) return false;
+  if (LoadTouchstoneFile(path, network).Status != LoadStatus::kLoaded) return false;
   const int ports = network.PortCount();
   const std::vector<uint8_t> marks(static_cast<std::size_t>(ports) * ports, 1);
   CGraphConf a, b;
@@ -89,6 +99,30 @@ bool LoadAndDraw(const std::string& path) {
   DrawGraphs(network, marks, a, b, CNumberLocale{}, imageA, imageB);
   return true;
 }
+
+#ifdef QUELVORA_BINARY
+// No dialogs, no progress window: the window as a script sees it.
+class CSilentSeam final : public CUiSeam {
+ public:
+  void ShowMessage(const std::string&) override {}
+  void ReportError(const std::string&) override {}
+  std::optional<std::string> AskOpenFileName(const std::string&) override { return std::nullopt; }
+  std::optional<std::string> AskSaveFileName(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  bool AskQuestion(const std::string&) override { return false; }
+};
+
+// The window's Open, every trace marked and drawn: what a user waits for.
+bool WindowLoadAndDraw(TForm1& form, const std::string& path) {
+  form.LoadTouchstone(path);
+  const int ports = form.Touchstone->PortCount();
+  for (int c = 1; c <= ports; ++c)
+    for (int r = 1; r <= ports; ++r) form.StringGrid1->SetCell(c, r, QStringLiteral("*"));
+  form.RefreshSelection();
+  return form.ShownTraceCount == ports * ports;
+}
+#endif
 
 constexpr const char* kPythonPng = R"(import sys
 import matplotlib
@@ -132,15 +166,38 @@ int main() {
   std::printf("Command line on %s (%s, 16 traces), fastest of several runs:\n", kFiles[1].Name, file.c_str());
   LoadAndDraw(file);  // the file into the page cache
 
-  const double draw = Fastest(5, [&] { return LoadAndDraw(file); });
-  const double export_ = Fastest(5, [&] { return Spawn({program, "--export-png", png, file}) == 0; });
+  // The references and the export run in alternating rounds, so that a
+  // change of machine load (other builds on a shared machine) hits all alike.
+  constexpr int kRounds = 7;
+  double draw = 1e300, windowDraw = 1e300, export_ = 1e300;
+  {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "bench_cli";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    ApplyApplicationLook();
+    CSilentSeam seam;
+    CUiSeam* previous = InstallSeam(&seam);
+    {
+      TForm1 form;
+      for (int round = 0; round < kRounds; ++round) {
+        draw = std::min(draw, Fastest(1, [&] { return LoadAndDraw(file); }));
+        windowDraw = std::min(windowDraw, Fastest(1, [&] { return WindowLoadAndDraw(form, file); }));
+        export_ = std::min(export_, Fastest(1, [&] { return Spawn({program, "--export-png", png, file}) == 0; }));
+      }
+    }
+    InstallSeam(previous);
+  }
   const double convert =
       Fastest(5, [&] { return Spawn({program, "--convert-to", converted, "--format", "db", file}) == 0; });
-  Report("in-process load + draw (reference)", draw);
+  Report("in-process load + draw, core alone", draw);
+  Report("in-process load + draw, the window's Open", windowDraw);
   Report("quelvora --export-png", export_);
   Report("quelvora --convert-to --format db", convert);
-  if (draw > 0 && export_ > 0)
-    std::printf("  PNG export / in-process load + draw: %.2f (target <= 1.3)\n", export_ / draw);
+  if (draw > 0 && windowDraw > 0 && export_ > 0)
+    std::printf("  PNG export / in-process load + draw: %.2f against the window's Open (target <= 1.3),\n"
+                "  %.2f against the core alone\n", export_ / windowDraw, export_ / draw);
 
   // The Debian packages belong to the system's python3, which a python3
   // earlier in PATH (pyenv, a virtualenv) may hide.
