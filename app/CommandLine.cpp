@@ -22,6 +22,7 @@
 #include "app/UiSeam.h"
 #include "cursor/Search.h"
 #include "netmath/Formats.h"
+#include "netmath/SToZ.h"
 #include "touchstone/Info.h"
 #include "touchstone/Load.h"
 #include "touchstone/NumberText.h"
@@ -62,8 +63,9 @@ shorted, then the format; the file is then saved as Save does, with
 ".s<ports>p" appended unless OUT ends in it):
   --convert-to OUT      write the converted network to OUT
   --remove-first-point  remove the first frequency point (a 0 Hz point)
-  --s-to-z              convert S-parameters to Z-parameters
-  --z11-port2-short     Z11 of a 2-port S network with port 2 shorted
+  --s-to-z              convert S-parameters to Z-parameters (saved as RI)
+  --z11-port2-short     Z11 of a 2-port S network with port 2 shorted (saved
+                        as MA, as the window shows it)
 
 Summary:
   --info                ports, points, unit, kind, format, reference,
@@ -182,6 +184,10 @@ CRequest ParseArguments(const QStringList& arguments, bool& help, bool& version)
   for (const QCommandLineOption* option : {&sToZ, &z11, &removeFirst})
     if (parser.isSet(*option) && request.ConvertTo.empty())
       throw CExit{kExitUsage, "--" + Std(option->names().front()) + " goes with --convert-to"};
+  // After S to Z the network holds Z-parameters, which Z11 refuses: the
+  // window turns both buttons off after either conversion.
+  if (request.SToZ && request.Z11)
+    throw CExit{kExitUsage, "--s-to-z and --z11-port2-short cannot be combined"};
   if (parser.isSet(format)) {
     if (request.Info) throw CExit{kExitUsage, "--format goes with --convert-to or the --export options"};
     request.Format = ParseFormat(parser.value(format));
@@ -227,11 +233,33 @@ void RemoveFirstPointOrExit(CTouchstone& network, const std::string& file) {
     throw CExit{kExitRefused, file + ": List index out of bounds (0)"};
 }
 
+// A warning on stderr: the run goes on and ends with 0.
+void Warn(const std::string& file, const std::string& text) {
+  std::fprintf(stderr, "quelvora: warning: %s: %s\n", file.c_str(), text.c_str());
+}
+
+// S to Z, or Z11 with port 2 shorted, as the two buttons convert: refused
+// with the window's message, and S to Z only for S-parameters (the button is
+// off for any other kind). Points that could not be converted are NaN; the
+// window reports them, here they are a warning.
+void ConvertNetworkOrExit(CTouchstone& network, const CRequest& request) {
+  if (request.SToZ && network.ParameterKind != kKindS)
+    throw CExit{kExitRefused, request.File + ": S to Z works only on S-parameters, and the file holds " +
+                                  ParameterLetter(network.ParameterKind) + "-parameters"};
+  const CConversionResult result = request.SToZ ? ConvertSToZ(network) : ConvertToZ11Port2Short(network);
+  if (result.Status != ConversionStatus::kConverted)
+    throw CExit{kExitRefused, request.File + ": " + ConversionRefusalText(result.Status)};
+  if (result.UnconvertedPoints > 0) Warn(request.File, UnconvertedPointsText(result.UnconvertedPoints));
+  // The window shows Z11 as magnitude and angle; a purely imaginary Z11
+  // cannot be, and stays real and imaginary with the window's message.
+  if (request.Z11 && !request.Format && !ConvertFormat(network, kFormatMA))
+    Warn(request.File, "Invalid data included. Conversion fail!!");
+}
+
 int RunConvert(const CRequest& request) {
   CTouchstone network = LoadOrExit(request.File);
   if (request.RemoveFirstPoint) RemoveFirstPointOrExit(network, request.File);
-  if (request.SToZ || request.Z11)
-    throw CExit{kExitUsage, "--s-to-z and --z11-port2-short are not available in this build"};
+  if (request.SToZ || request.Z11) ConvertNetworkOrExit(network, request);
   if (request.Format && !ConvertFormat(network, *request.Format))
     throw CExit{kExitRefused, request.File + ": Invalid data included. Conversion fail!!"};
   const CWriteResult result =
@@ -257,6 +285,7 @@ class CCommandLineSeam final : public CUiSeam {
     return std::nullopt;
   }
   bool AskQuestion(const std::string&) override { return false; }
+  void OpenLink(const std::string&) override {}
 };
 
 void ExitOnMessage(const CCommandLineSeam& seam, const std::string& file) {

@@ -16,6 +16,7 @@
 #include "app/Export.h"
 #include "cursor/Cursor.h"
 #include "netmath/Formats.h"
+#include "netmath/SToZ.h"
 #include "touchstone/Load.h"
 #include "touchstone/NumberText.h"
 
@@ -204,6 +205,48 @@ TEST_F(ScriptTest, ConversionsRoundTrip) {
   EXPECT_EQ(rest.DataFormat, kFormatDB);
   EXPECT_EQ(rest.Reference, 62.5);
   ExpectSameSamples(expected, rest);
+}
+
+TEST_F(ScriptTest, NetworkConversionsAsTheButtonsMakeThem) {
+  CTouchstone z = Load(Fixture("counting.s2p"));
+  ASSERT_EQ(ConvertSToZ(z).Status, ConversionStatus::kConverted);
+  const CRun toZ = RunQuelvora({"--convert-to", Path("z"), "--s-to-z", Fixture("counting.s2p")});
+  ASSERT_EQ(toZ.Status, 0) << toZ.Err;
+  const CTouchstone writtenZ = Load(Path("z.s2p"));
+  EXPECT_EQ(writtenZ.ParameterKind, kKindZ);
+  EXPECT_EQ(writtenZ.DataFormat, kFormatRI);
+  ExpectSameSamples(z, writtenZ);
+
+  // Z11 with port 2 shorted: one port, shown (and saved) as magnitude and angle.
+  CTouchstone z11 = Load(Fixture("counting.s2p"));
+  ASSERT_EQ(ConvertToZ11Port2Short(z11).Status, ConversionStatus::kConverted);
+  ASSERT_TRUE(ConvertFormat(z11, kFormatMA));
+  const CRun toZ11 = RunQuelvora({"--convert-to", Path("z11"), "--z11-port2-short", Fixture("counting.s2p")});
+  ASSERT_EQ(toZ11.Status, 0) << toZ11.Err;
+  const CTouchstone writtenZ11 = Load(Path("z11.s1p"));
+  EXPECT_EQ(writtenZ11.ParameterKind, kKindZ);
+  EXPECT_EQ(writtenZ11.DataFormat, kFormatMA);
+  ExpectSameSamples(z11, writtenZ11);
+
+  const QString admittance = Write("y.s2p", "# GHz Y MA R 50\n1 0.5 10 0.1 0 0.1 0 0.5 10\n");
+  const struct {
+    QStringList Arguments;
+    int Status;
+    std::string Message;
+  } refusals[] = {
+      {{"--convert-to", Path("r"), "--z11-port2-short", Fixture("window_ports4.s4p")}, 1,
+       "quelvora: " + FixturePath("window_ports4.s4p") + ": Conversion works only on 2 port s-parameter."},
+      {{"--convert-to", Path("r"), "--s-to-z", admittance}, 1,
+       "quelvora: " + admittance.toStdString() + ": S to Z works only on S-parameters, and the file holds Y-parameters"},
+      {{"--convert-to", Path("r"), "--s-to-z", "--z11-port2-short", Fixture("counting.s2p")}, 2,
+       "quelvora: --s-to-z and --z11-port2-short cannot be combined"},
+  };
+  for (const auto& c : refusals) {
+    const CRun run = RunQuelvora(c.Arguments);
+    EXPECT_EQ(run.Status, c.Status);
+    EXPECT_EQ(run.Err.substr(0, run.Err.find('\n')), c.Message);
+  }
+  EXPECT_EQ(Files(), QStringList({"y.s2p", "z.s2p", "z11.s1p"}));
 }
 
 TEST(ScriptOrWindow, OptionsBeforeADoubleDashAskForTheCommandLine) {
