@@ -111,6 +111,7 @@ class CSilentSeam final : public CUiSeam {
     return std::nullopt;
   }
   bool AskQuestion(const std::string&) override { return false; }
+  void OpenLink(const std::string&) override {}
 };
 
 // The window's Open, every trace marked and drawn: what a user waits for.
