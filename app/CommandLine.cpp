@@ -39,7 +39,7 @@ constexpr const char* kHelpText = R"(Usage: quelvora [FILE]
        quelvora --convert-to OUT [--format ma|db|ri] [--s-to-z] [--z11-port2-short]
                 [--remove-first-point] FILE
        quelvora --info [--json] FILE
-Shows a Touchstone 1.x file (.s1p, .s2p, ... .z2p) as graphs; opens FILE at start
+Shows a Touchstone file (.s1p, .s2p, ... .z2p) as graphs; opens FILE at start
 (write "--" before a file name that starts with "-"). With one of the options
 below it works without a window and without a display.
 
