@@ -3,10 +3,10 @@
 #include <QLabel>
 #include <QPageSize>
 #include <QPainter>
-#include <cmath>
 #include <QPdfWriter>
 #include <QSlider>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
@@ -39,6 +39,7 @@ void PaintParts(const TForm1& form, QPainter& painter, bool withImages) {
   for (const QWidget* part : PictureParts(form)) {
     if (!withImages && (part == form.ImageA || part == form.ImageB)) continue;
     if (part->isHidden() || !area.intersects(part->geometry())) continue;
+    // render() paints the widget as its paint event does and changes nothing.
     const_cast<QWidget*>(part)->render(&painter, part->pos() - area.topLeft(), QRegion(),
                                        QWidget::DrawChildren);
   }
