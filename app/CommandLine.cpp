@@ -29,6 +29,7 @@
 #include "touchstone/RemovePoint.h"
 #include "touchstone/TraceNames.h"
 #include "touchstone/Writer.h"
+#include "touchstone/VectorState.h"
 
 namespace {
 
@@ -83,18 +84,6 @@ See quelvora(1).
 )";
 
 void PrintVersion(std::ostream& out) { out << "Quelvora " << kQuelvoraVersion << "\n"; }
-
-// Qt's text routines (Qt 6.4, AVX2) return with the upper halves of the
-// vector registers still in use; on Intel cores every later SSE instruction
-// then waits on them. Converting the 4-port 100,001-point file to dB took
-// 215 ms instead of 16 ms after the arguments had been parsed. vzeroupper
-// clears that state; it is called after Qt's work and before the core's.
-void ClearUpperVectorState() {
-#if defined(__x86_64__)
-  static const bool avx = __builtin_cpu_supports("avx");
-  if (avx) asm volatile("vzeroupper");
-#endif
-}
 
 // Leaves the run with an exit status and a message for stderr.
 struct CExit {

@@ -8,6 +8,7 @@
 
 #include "cursor/Cursor.h"
 #include "graph/AxisMapping.h"  // SaturateToInt, kFarPlot
+#include "touchstone/VectorState.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ std::optional<CSegmentHit> FirstHit(const CTrace& trace, const std::vector<CFreq
 
 CLevelSearch SearchLevel(const CTouchstone& network, CMarks marks, const CGraphConf& a,
                          int32_t graph, double target, int32_t position) {
+  ClearUpperVectorState();
   const int32_t start = position == 500 ? 0 : position;
   const double startFrequency = PositionToFrequency(a, start);
   const std::vector<CFrequency>& frequencies = network.Frequencies;

@@ -10,6 +10,7 @@
 #endif
 
 #include "graph/AxisMapping.h"
+#include "touchstone/VectorState.h"
 
 namespace {
 
@@ -552,6 +553,7 @@ CGraphLabels Draw(CTraceDrawing how, const CTouchstone& network, CMarks marks,
 CGraphLabels DrawGraphs(const CTouchstone& network, CMarks marks, const CGraphConf& a,
                         const CGraphConf& b, const CNumberLocale& locale, CCanvas& imageA,
                         CCanvas& imageB) {
+  ClearUpperVectorState();
   return Draw(CTraceDrawing::kFast, network, marks, a, b, locale, imageA, imageB);
 }
 

@@ -1,4 +1,5 @@
 #include "netmath/Formats.h"
+#include "touchstone/VectorState.h"
 
 #include <cmath>
 
@@ -47,6 +48,7 @@ inline double AngleDegrees(double re, double im) {
 }  // namespace
 
 void MaToRi(CTouchstone& network) {
+  ClearUpperVectorState();
   ForEachSample(network, [](CDataset& sample) {
     const double m = sample.ValueA;
     const double theta = ToRadians(sample.ValueB);
@@ -57,6 +59,7 @@ void MaToRi(CTouchstone& network) {
 }
 
 bool MaToDb(CTouchstone& network) {
+  ClearUpperVectorState();
   if (AnySample(network, [](const CDataset& sample) { return sample.ValueA == 0; })) return false;
   ForEachSample(network, [](CDataset& sample) {
     if (sample.ValueA < 0) {
@@ -70,11 +73,13 @@ bool MaToDb(CTouchstone& network) {
 }
 
 void DbToMa(CTouchstone& network) {
+  ClearUpperVectorState();
   ForEachSample(network, [](CDataset& sample) { sample.ValueA = std::pow(10.0, 0.05 * sample.ValueA); });
   network.DataFormat = kFormatMA;
 }
 
 bool RiToMa(CTouchstone& network) {
+  ClearUpperVectorState();
   if (AnySample(network, [](const CDataset& s) { return s.ValueB != 0 && s.ValueA == 0; })) return false;
   ForEachSample(network, [](CDataset& sample) {
     const double re = sample.ValueA, im = sample.ValueB;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "netmath/Formats.h"
+#include "touchstone/VectorState.h"
 
 namespace {
 
@@ -207,6 +208,7 @@ bool SToZAtFrequency(const CComplexMatrix& s, CComplexMatrix& z, double referenc
 }
 
 CConversionResult ConvertSToZ(CTouchstone& network) {
+  ClearUpperVectorState();
   const std::size_t ports = static_cast<std::size_t>(network.PortCount());
   if (!ValidReference(network.Reference)) return {ConversionStatus::kBadReference};
   if (ports * ports != network.Traces.size() || !SamplesComplete(network))

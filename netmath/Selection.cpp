@@ -1,4 +1,5 @@
 #include "netmath/Selection.h"
+#include "touchstone/VectorState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +64,7 @@ void AddTrace(const CTrace& trace, CExtent& a, CExtent& b) {
 }  // namespace
 
 CSelection ComputeSelection(const CTouchstone& network, CMarks marks) {
+  ClearUpperVectorState();
   CSelection selection;
   CExtent a, b;
   // Mark index t is trace t, and index order is grid order, so one pass over

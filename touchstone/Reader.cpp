@@ -17,6 +17,7 @@
 
 #include "touchstone/ReaderLoad.h"
 #include "touchstone/TouchstoneFile.h"
+#include "touchstone/VectorState.h"
 
 namespace {
 
@@ -618,7 +619,10 @@ CTouchstoneReader::CTouchstoneReader(CTouchstone& network, CReaderState& state, 
 
 CTouchstoneReader::~CTouchstoneReader() = default;
 
-bool CTouchstoneReader::Feed(std::string_view piece) { return load_->Feed(piece); }
+bool CTouchstoneReader::Feed(std::string_view piece) {
+  ClearUpperVectorState();  // the window may have drawn a progress dialog since the last piece
+  return load_->Feed(piece);
+}
 
 CReadResult CTouchstoneReader::Finish() { return load_->Finish(); }
 
