@@ -22,12 +22,7 @@ CLoadResult LoadTouchstoneFile(const std::string& path, CTouchstone& network) {
   std::string reason;
   if (!file.Open(path, reason)) return Unreadable(path, reason);
 
-  // The defaults of "# GHz S MA R 50", as every load of the window starts.
-  network.ClearNetwork();
-  network.FrequencyUnit = kUnitGHz;
-  network.ParameterKind = kKindS;
-  network.DataFormat = kFormatMA;
-  network.Reference = 50.0;
+  StartFromDefaults(network);
   CReaderState state;
   state.BeginLoad();
   CFormatSink sink(network);

@@ -652,12 +652,16 @@ void CFormatSink::OnOptionKeyword(OptionKeyword keyword) {
   if (entry.Field == nullptr) network_.DataFormat = entry.Code;
 }
 
-CReadResult LoadNetwork(std::string_view bytes, CTouchstone& network) {
+void StartFromDefaults(CTouchstone& network) {
   network.ClearNetwork();
   network.FrequencyUnit = kUnitGHz;
   network.ParameterKind = kKindS;
   network.DataFormat = kFormatMA;
   network.Reference = 50.0;
+}
+
+CReadResult LoadNetwork(std::string_view bytes, CTouchstone& network) {
+  StartFromDefaults(network);
   CReaderState state;
   state.BeginLoad();
   CFormatSink sink(network);

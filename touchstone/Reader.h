@@ -148,6 +148,10 @@ class CFormatSink : public CReaderSink {
   CTouchstone& network_;
 };
 
-// One load as the window makes it, without the window: the network is
-// cleared, starts from the settings of "# GHz S MA R 50", and reads `bytes`.
+// Clears the network and gives it the settings of "# GHz S MA R 50", from
+// which every load starts.
+void StartFromDefaults(CTouchstone& network);
+
+// One load as the window makes it, without the window: the network starts
+// from the defaults above and reads `bytes`.
 CReadResult LoadNetwork(std::string_view bytes, CTouchstone& network);
