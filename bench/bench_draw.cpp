@@ -123,7 +123,6 @@ BENCHMARK(Fast)->Unit(benchmark::kMillisecond);
 BENCHMARK(CursorMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(FullRefresh)->Unit(benchmark::kMillisecond);
 
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -131,7 +131,6 @@ BENCHMARK(Minus3dBNone)->Unit(benchmark::kMillisecond);
 BENCHMARK(Minus3dBFirst)->Unit(benchmark::kMillisecond);
 BENCHMARK(LogClick)->Unit(benchmark::kMillisecond);
 
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -85,7 +85,6 @@ BENCHMARK(SToZ)
     ->UseRealTime()
     ->MinTime(1.0);
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
