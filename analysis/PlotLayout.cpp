@@ -1,0 +1,145 @@
+#include "analysis/PlotLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "analysis/Derived.h"
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Plot coordinates of one complex value for the Smith chart (its Γ) or the
+// polar plot (the value itself).
+std::optional<CComplex> ComplexPoint(PlotKind kind, const CAnalysisTrace& trace, CComplex value) {
+  if (!Finite(value)) return std::nullopt;
+  if (kind == PlotKind::kSmith) return trace.Gamma(value);
+  return value;
+}
+
+}  // namespace
+
+CPlotSeries SeriesOf(const CPlotRequest& request, const CAnalysisTrace& trace) {
+  CPlotSeries series;
+  if (request.Kind == PlotKind::kRectangular) {
+    const CQuantity& quantity = QuantityOf(request.Quantity);
+    if (quantity.ReflectionOnly && !trace.IsReflection()) return series;
+    series.Shown = true;
+    series.X.assign(trace.FrequencySpan().begin(), trace.FrequencySpan().end());
+    series.Y = ComputeQuantity(quantity, trace);
+    return series;
+  }
+  if (request.Kind == PlotKind::kSmith && !trace.IsReflection()) return series;
+  series.Shown = true;
+  const std::span<const CComplex> values = trace.ValueSpan();
+  series.X.resize(values.size());
+  series.Y.resize(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::optional<CComplex> point = ComplexPoint(request.Kind, trace, values[i]);
+    series.X[i] = point ? point->real() : kNaN;
+    series.Y[i] = point ? point->imag() : kNaN;
+  }
+  return series;
+}
+
+CPlotLayout LayoutPlot(PlotKind kind, std::span<const CPlotSeries> series, double width, double height,
+                       const CMargins& margins) {
+  CPlotLayout layout;
+  layout.Kind = kind;
+  const double innerWidth = std::max(1.0, width - margins.Left - margins.Right);
+  const double innerHeight = std::max(1.0, height - margins.Top - margins.Bottom);
+  if (kind != PlotKind::kRectangular) {
+    layout.Circle = FitSmithFrame(margins.Left, margins.Top, innerWidth, innerHeight, 0.0);
+    if (kind == PlotKind::kPolar) {
+      double largest = 0.0;
+      for (const CPlotSeries& s : series)
+        for (std::size_t i = 0; i < s.X.size(); ++i) {
+          const double magnitude = std::hypot(s.X[i], s.Y[i]);
+          if (std::isfinite(magnitude)) largest = std::max(largest, magnitude);
+        }
+      layout.Outer = PolarRadius(largest);
+    }
+    const double scale = layout.Circle.Radius / layout.Outer;
+    layout.Map = {layout.Circle.CentreX, layout.Circle.CentreY, scale, scale};
+    return layout;
+  }
+  double xLow = std::numeric_limits<double>::infinity(), xHigh = -xLow, yLow = xLow, yHigh = -xLow;
+  for (const CPlotSeries& s : series)
+    for (std::size_t i = 0; i < s.X.size(); ++i) {
+      if (!std::isfinite(s.X[i])) continue;
+      xLow = std::min(xLow, s.X[i]);
+      xHigh = std::max(xHigh, s.X[i]);
+      if (!std::isfinite(s.Y[i])) continue;
+      yLow = std::min(yLow, s.Y[i]);
+      yHigh = std::max(yHigh, s.Y[i]);
+    }
+  if (!(xLow <= xHigh)) { xLow = 0.0; xHigh = 1.0; }
+  if (!(yLow <= yHigh)) { yLow = 0.0; yHigh = 1.0; }
+  layout.Left = margins.Left;
+  layout.Top = margins.Top;
+  layout.Width = innerWidth;
+  layout.Height = innerHeight;
+  layout.XTicks = NiceTicks(xLow, xHigh, std::max(2, static_cast<int>(innerWidth / 90)));
+  // The frequency axis spans the sweep exactly; its ticks stay inside it.
+  if (xHigh > xLow) {
+    layout.XTicks.Values.erase(std::remove_if(layout.XTicks.Values.begin(), layout.XTicks.Values.end(),
+                                              [&](double v) { return v < xLow - 1e-9 * (xHigh - xLow) ||
+                                                                     v > xHigh + 1e-9 * (xHigh - xLow); }),
+                               layout.XTicks.Values.end());
+    layout.XTicks.Low = xLow;
+    layout.XTicks.High = xHigh;
+  }
+  layout.YTicks = NiceTicks(yLow, yHigh, std::max(2, static_cast<int>(innerHeight / 50)));
+  const double scaleX = innerWidth / (layout.XTicks.High - layout.XTicks.Low);
+  const double scaleY = innerHeight / (layout.YTicks.High - layout.YTicks.Low);
+  layout.Map = {margins.Left - layout.XTicks.Low * scaleX, margins.Top + innerHeight + layout.YTicks.Low * scaleY,
+                scaleX, scaleY};
+  return layout;
+}
+
+CPolylines PixelLines(const CPlotSeries& series, const CAffineMap& map) {
+  CPolylines lines;
+  CPixelDecimator decimator(lines);
+  for (std::size_t i = 0; i < series.X.size(); ++i) {
+    if (!std::isfinite(series.X[i]) || !std::isfinite(series.Y[i])) {
+      decimator.Break();
+      continue;
+    }
+    decimator.Add(map(series.X[i], series.Y[i]));
+  }
+  decimator.Break();
+  return lines;
+}
+
+std::optional<CPointF> SeriesPointAt(const CPlotRequest& request, const CAnalysisTrace& trace,
+                                     const CPlotSeries& series, double f) {
+  if (!series.Shown) return std::nullopt;
+  if (request.Kind == PlotKind::kRectangular) {
+    const std::optional<double> y = InterpolateAt(trace.FrequencySpan(), std::span<const double>(series.Y), f);
+    if (!y) return std::nullopt;
+    return CPointF{f, *y};
+  }
+  const std::optional<CComplex> value = InterpolateAt(trace.FrequencySpan(), trace.ValueSpan(), f);
+  if (!value) return std::nullopt;
+  const std::optional<CComplex> point = ComplexPoint(request.Kind, trace, *value);
+  if (!point) return std::nullopt;
+  return CPointF{point->real(), point->imag()};
+}
+
+std::optional<CSampleHit> NearestSampleTo(std::span<const CPlotSeries> series, const CAffineMap& map,
+                                          CPointF pixel, double reach) {
+  std::optional<CSampleHit> best;
+  double bestDistance = reach * reach;
+  for (std::size_t t = 0; t < series.size(); ++t)
+    for (std::size_t i = 0; i < series[t].X.size(); ++i) {
+      if (!std::isfinite(series[t].X[i]) || !std::isfinite(series[t].Y[i])) continue;
+      const CPointF point = map(series[t].X[i], series[t].Y[i]);
+      const double distance = (point.X - pixel.X) * (point.X - pixel.X) + (point.Y - pixel.Y) * (point.Y - pixel.Y);
+      if (distance <= bestDistance) {
+        bestDistance = distance;
+        best = CSampleHit{t, i};
+      }
+    }
+  return best;
+}

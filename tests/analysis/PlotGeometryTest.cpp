@@ -1,0 +1,64 @@
+#include "analysis/PlotGeometry.h"
+
+#include <cmath>
+
+#include "TestSupport.h"
+
+namespace {
+
+TEST(PixelDecimatorTest, KeepsFirstLowestHighestLastPerColumnAndBreaksAtGaps) {
+  CPolylines lines;
+  {
+    CPixelDecimator decimator(lines);
+    // Column 10: five points; column 11: one; then a gap; column 12: two.
+    for (double y : {5.0, 1.0, 9.0, 3.0, 4.0}) decimator.Add({10.2, y});
+    decimator.Add({11.5, 7.0});
+    decimator.Break();
+    decimator.Add({12.1, 2.0});
+    decimator.Add({12.9, 2.5});
+  }
+  const double expectedY[] = {5, 1, 9, 4, 7, 2, 2.5};
+  ASSERT_EQ(std::size(expectedY), lines.Points.size());
+  for (std::size_t i = 0; i < lines.Points.size(); ++i) EXPECT_EQ(expectedY[i], lines.Points[i].Y) << i;
+  EXPECT_EQ((std::vector<std::size_t>{5, 7}), lines.RunEnds);
+}
+
+TEST(PixelDecimatorTest, AHundredThousandSamplesBecomeAFewPointsPerColumn) {
+  CPolylines lines;
+  {
+    CPixelDecimator decimator(lines);
+    for (int i = 0; i < 100000; ++i) decimator.Add({i * 500.0 / 100000, 100 + 50 * std::sin(i * 0.01)});
+  }
+  EXPECT_LE(lines.Points.size(), 4u * 501u);
+  ASSERT_EQ(1u, lines.RunEnds.size());
+}
+
+TEST(NiceTicksTest, RoundStepsCoveringTheRange) {
+  const struct {
+    double Lo, Hi;
+    int Count;
+    double Low, High, Step;
+  } cases[] = {
+      {0.13, 0.87, 5, 0.0, 1.0, 0.2},
+      {-41, -3, 5, -50, 0, 10},
+      {0, 1e-9, 4, 0, 1e-9, 5e-10},
+      {2, 2, 4, 1.8, 2.2, 0.1},
+      {0, 0, 4, -1, 1, 0.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Lo << " .. " << c.Hi);
+    const CTicks ticks = NiceTicks(c.Lo, c.Hi, c.Count);
+    EXPECT_CLOSE(c.Step, ticks.Step);
+    EXPECT_CLOSE(c.Low, ticks.Low);
+    EXPECT_CLOSE(c.High, ticks.High);
+    EXPECT_CLOSE(c.Low, ticks.Values.front());
+    EXPECT_CLOSE(c.High, ticks.Values.back());
+  }
+  EXPECT_EQ("0.2", TickText(0.2, 0.2));
+  EXPECT_EQ("-45", TickText(-45, 5));
+  EXPECT_EQ("5e-10", TickText(5e-10, 5e-10));
+  EXPECT_EQ(1.0, PolarRadius(0.99));
+  EXPECT_EQ(60.0, PolarRadius(51.0));
+}
+
+}  // namespace
