@@ -85,3 +85,14 @@ double PolarRadius(double largest) {
   if (!(largest > 1.0) || !std::isfinite(largest)) return 1.0;
   return NiceTicks(0.0, largest, 4).High;
 }
+
+CUnitScale ScaleForUnit(const std::string& unit, double largest) {
+  if (unit != "s" || !(largest > 0.0) || !std::isfinite(largest)) return {1.0, unit};
+  static const struct {
+    double Factor;
+    const char* Unit;
+  } kSeconds[] = {{1.0, "s"}, {1e-3, "ms"}, {1e-6, "\u00b5s"}, {1e-9, "ns"}, {1e-12, "ps"}, {1e-15, "fs"}};
+  for (const auto& scale : kSeconds)
+    if (largest >= scale.Factor * 0.999) return {scale.Factor, scale.Unit};
+  return {1e-15, "fs"};
+}

@@ -53,3 +53,12 @@ std::string TickText(double value, double step);
 // The outer radius of a polar plot of values whose largest magnitude is
 // `largest`: 1 up to 1, else the next round tick above it.
 double PolarRadius(double largest);
+
+// Axis values in seconds read better with a prefix: the factor the ticks are
+// divided by and the unit shown. "s" with ticks up to 6e-9 -> (1e-9, "ns");
+// any other unit stays as it is (factor 1).
+struct CUnitScale {
+  double Factor = 1.0;
+  std::string Unit;
+};
+CUnitScale ScaleForUnit(const std::string& unit, double largest);

@@ -20,6 +20,8 @@
 #include "app/Export.h"
 #include "app/Main.h"
 #include "app/UiSeam.h"
+#include "analysis/Markers.h"
+#include "analysis/Quantities.h"
 #include "cursor/Search.h"
 #include "netmath/Formats.h"
 #include "netmath/SToZ.h"
@@ -40,6 +42,9 @@ constexpr const char* kHelpText = R"(Usage: quelvora [FILE]
        quelvora --convert-to OUT [--format ma|db|ri] [--s-to-z] [--z11-port2-short]
                 [--remove-first-point] FILE
        quelvora --info [--json] FILE
+       quelvora --markers F1,F2,... [--traces LIST] [--json] FILE
+       quelvora --export-smith OUT.png|OUT.pdf [--export-plot OUT --quantity Q]
+                [--traces LIST] [--cursor FREQ] FILE
 Shows a Touchstone file (.s1p, .s2p, ... .z2p) as graphs; opens FILE at start
 (write "--" before a file name that starts with "-"). With one of the options
 below it works without a window and without a display.
@@ -57,7 +62,16 @@ Pictures and tables (each export option alone or with the others):
                         logarithmic frequency axis, graph A or graph B Y axis,
                         as the Log buttons switch them
   --cursor FREQ         the cursor at this frequency, in the file's unit
-                        (default: the left edge)
+                        (default: the left edge); marker 0 on the Analysis
+                        pictures
+  --quantity Q          with --export-csv: one column of Q per trace instead
+                        of the format's two; with --export-plot: the plotted
+                        quantity. Q is one of db, mag, phase, phase-unwrapped,
+                        group-delay, vswr, return-loss, re, im, z-mag, z-re,
+                        z-im (vswr, return-loss and z-* for reflection traces)
+  --export-smith OUT    the Analysis window's Smith chart of the reflection
+                        traces, as a 720 x 600 PNG, or a PDF for OUT.pdf
+  --export-plot OUT     the Analysis window's rectangular plot of --quantity
 
 Conversion (in this order: remove the first point, S to Z, Z11 with port 2
 shorted, then the format; the file is then saved as Save does, with
@@ -71,7 +85,13 @@ shorted, then the format; the file is then saved as Save does, with
 Summary:
   --info                ports, points, unit, kind, format, reference,
                         frequency range and the extents of every trace
-  --json                the summary as one JSON object
+  --json                the summary (or the markers) as one JSON object
+
+Markers:
+  --markers F1,F2,...   the value of every trace at these frequencies (the
+                        file's unit): real and imaginary part, magnitude, dB,
+                        angle, group delay and, for reflection traces, the
+                        port impedance, L or C, VSWR and return loss
 
   -h, --help            print this text and exit
   -v, --version         print the version and exit
@@ -108,8 +128,12 @@ struct CRequest {
   std::optional<double> Cursor;
   std::string CursorText;
   bool SToZ = false, Z11 = false, RemoveFirstPoint = false;
+  std::vector<double> Markers;
+  bool MarkersWanted = false;
 
-  bool Pictures() const { return !Exports.Png.empty() || !Exports.Pdf.empty(); }
+  bool Pictures() const {
+    return !Exports.Png.empty() || !Exports.Pdf.empty() || !Exports.Smith.empty() || !Exports.Plot.empty();
+  }
   bool Exporting() const { return Pictures() || !Exports.Csv.empty(); }
 };
 
@@ -121,6 +145,19 @@ int32_t ParseFormat(const QString& text) {
   throw CExit{kExitUsage, "--format takes ma, db or ri, not \"" + Std(text) + "\""};
 }
 
+// "1.5,2.4,3" -> {1.5, 2.4, 3}; anything that is not a list of numbers is bad usage.
+std::vector<double> ParseMarkers(const QString& text) {
+  std::vector<double> frequencies;
+  for (const QString& item : text.split(QLatin1Char(','))) {
+    bool ok = false;
+    const double value = QLocale::c().toDouble(item.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+      throw CExit{kExitUsage, "--markers takes frequencies such as 1.5,2.4, not \"" + Std(item) + "\""};
+    frequencies.push_back(value);
+  }
+  return frequencies;
+}
+
 CRequest ParseArguments(const QStringList& arguments, bool& help, bool& version) {
   QCommandLineParser parser;
   parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
@@ -129,9 +166,10 @@ CRequest ParseArguments(const QStringList& arguments, bool& help, bool& version)
       csv("export-csv", {}, "OUT"), traces("traces", {}, "LIST"), format("format", {}, "FORMAT"),
       logX("log-x"), logYA("log-y-a"), logYB("log-y-b"), cursor("cursor", {}, "FREQ"),
       convertTo("convert-to", {}, "OUT"), sToZ("s-to-z"), z11("z11-port2-short"),
-      removeFirst("remove-first-point"), info("info"), json("json");
+      removeFirst("remove-first-point"), info("info"), json("json"), markers("markers", {}, "F1,F2"),
+      quantity("quantity", {}, "Q"), smith("export-smith", {}, "OUT"), plot("export-plot", {}, "OUT");
   parser.addOptions({helpOption, versionOption, png, pdf, csv, traces, format, logX, logYA, logYB,
-                     cursor, convertTo, sToZ, z11, removeFirst, info, json});
+                     cursor, convertTo, sToZ, z11, removeFirst, info, json, markers, quantity, smith, plot});
   if (!parser.parse(arguments)) throw CExit{kExitUsage, Std(parser.errorText())};
   help = parser.isSet(helpOption);
   version = parser.isSet(versionOption);
@@ -146,7 +184,12 @@ CRequest ParseArguments(const QStringList& arguments, bool& help, bool& version)
   if (files.isEmpty()) throw CExit{kExitUsage, "no input FILE given"};
   if (files.size() > 1) throw CExit{kExitUsage, "more than one input FILE: " + Std(files.join(' '))};
   request.File = Std(files.front());
-  request.Exports = {Std(parser.value(png)), Std(parser.value(pdf)), Std(parser.value(csv))};
+  request.Exports.Png = Std(parser.value(png));
+  request.Exports.Pdf = Std(parser.value(pdf));
+  request.Exports.Csv = Std(parser.value(csv));
+  request.Exports.Smith = Std(parser.value(smith));
+  request.Exports.Plot = Std(parser.value(plot));
+  request.MarkersWanted = parser.isSet(markers);
   request.ConvertTo = Std(parser.value(convertTo));
   request.Info = parser.isSet(info);
   request.Json = parser.isSet(json);
@@ -156,20 +199,35 @@ CRequest ParseArguments(const QStringList& arguments, bool& help, bool& version)
   request.SToZ = parser.isSet(sToZ);
   request.Z11 = parser.isSet(z11);
   request.RemoveFirstPoint = parser.isSet(removeFirst);
-  for (const QCommandLineOption* output : {&png, &pdf, &csv, &convertTo})
+  for (const QCommandLineOption* output : {&png, &pdf, &csv, &convertTo, &smith, &plot})
     if (parser.isSet(*output) && parser.value(*output).isEmpty())
       throw CExit{kExitUsage, "--" + Std(output->names().front()) + " needs a file name"};
 
-  const int modes = int{request.Exporting()} + int{parser.isSet(convertTo)} + int{request.Info};
+  const int modes = int{request.Exporting()} + int{parser.isSet(convertTo)} + int{request.Info} +
+                    int{request.MarkersWanted};
   if (modes == 0)
     throw CExit{kExitUsage, "nothing to do: give --export-png, --export-pdf, --export-csv, "
-                            "--convert-to or --info (see --help)"};
+                            "--export-smith, --export-plot, --convert-to, --info or --markers (see --help)"};
   if (modes > 1)
-    throw CExit{kExitUsage, "--info, --convert-to and the --export options cannot be combined"};
-  if (request.Json && !request.Info) throw CExit{kExitUsage, "--json goes with --info"};
-  for (const QCommandLineOption* option : {&traces, &logX, &logYA, &logYB, &cursor})
+    throw CExit{kExitUsage, "--info, --markers, --convert-to and the --export options cannot be combined"};
+  if (request.Json && !request.Info && !request.MarkersWanted)
+    throw CExit{kExitUsage, "--json goes with --info or --markers"};
+  if (parser.isSet(traces) && !request.Exporting() && !request.MarkersWanted)
+    throw CExit{kExitUsage, "--traces goes with the --export options or --markers"};
+  for (const QCommandLineOption* option : {&logX, &logYA, &logYB, &cursor})
     if (parser.isSet(*option) && !request.Exporting())
       throw CExit{kExitUsage, "--" + Std(option->names().front()) + " goes with the --export options"};
+  if (request.MarkersWanted) request.Markers = ParseMarkers(parser.value(markers));
+  if (parser.isSet(quantity)) {
+    if (request.Exports.Csv.empty() && request.Exports.Plot.empty())
+      throw CExit{kExitUsage, "--quantity goes with --export-csv or --export-plot"};
+    request.Exports.Quantity = FindQuantity(Std(parser.value(quantity)));
+    if (request.Exports.Quantity == nullptr)
+      throw CExit{kExitUsage, "--quantity takes one of " + QuantityKeys() + ", not \"" +
+                                  Std(parser.value(quantity)) + "\""};
+  }
+  if (!request.Exports.Plot.empty() && request.Exports.Quantity == nullptr)
+    throw CExit{kExitUsage, "--export-plot needs --quantity"};
   for (const QCommandLineOption* option : {&sToZ, &z11, &removeFirst})
     if (parser.isSet(*option) && request.ConvertTo.empty())
       throw CExit{kExitUsage, "--" + Std(option->names().front()) + " goes with --convert-to"};
@@ -178,7 +236,7 @@ CRequest ParseArguments(const QStringList& arguments, bool& help, bool& version)
   if (request.SToZ && request.Z11)
     throw CExit{kExitUsage, "--s-to-z and --z11-port2-short cannot be combined"};
   if (parser.isSet(format)) {
-    if (request.Info) throw CExit{kExitUsage, "--format goes with --convert-to or the --export options"};
+    if (request.Info || request.MarkersWanted) throw CExit{kExitUsage, "--format goes with --convert-to or the --export options"};
     request.Format = ParseFormat(parser.value(format));
   }
   if (parser.isSet(traces)) {
@@ -210,6 +268,23 @@ int RunInfo(const CRequest& request) {
   const CTouchstone network = LoadOrExit(request.File);
   const CNetworkInfo info = DescribeNetwork(network);
   const std::string text = request.Json ? InfoJson(info, request.File) : InfoText(info, request.File);
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+    throw CExit{kExitOutput, "cannot write to standard output"};
+  return kExitOk;
+}
+
+std::vector<std::size_t> ChosenTraces(const CTouchstone& network, const std::string& list);
+
+// The marker table at the requested frequencies; markers outside the sweep
+// have no values (null in JSON, "-" in the text).
+int RunMarkers(const CRequest& request) {
+  const CTouchstone network = LoadOrExit(request.File);
+  const std::vector<std::size_t> chosen = ChosenTraces(network, request.Traces);
+  const std::vector<CAnalysisTrace> traces = TracesByIndex(network, chosen);
+  const std::vector<CMarkerRow> rows = MarkerTable(traces, GroupDelays(traces), request.Markers);
+  const std::string unit = FrequencyUnitText(network.FrequencyUnit);
+  const std::string text = request.Json ? MarkersJson(request.File, unit, network.Reference, rows)
+                                        : MarkersText(unit, rows);
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
     throw CExit{kExitOutput, "cannot write to standard output"};
   return kExitOk;
@@ -350,6 +425,23 @@ void ShowRequestedState(TForm1& form, const CCommandLineSeam& seam, const CReque
   ExitOnMessage(seam, request.File);
 }
 
+// A Smith chart needs a reflection trace, and so do the reflection-only
+// quantities: without one the picture or table would be empty.
+void RefuseEmptyAnalysis(const TForm1& form, const CRequest& request) {
+  const std::vector<uint8_t> marks = form.ReadMarks();
+  bool reflection = false;
+  for (const CAnalysisTrace& trace : TracesOfNetwork(*form.Touchstone, marks)) reflection |= trace.IsReflection();
+  if (reflection) return;
+  const std::string chosen = " and none of the chosen traces is one";
+  if (!request.Exports.Smith.empty())
+    throw CExit{kExitRefused, request.File + ": the Smith chart shows reflection traces (S11, S22, ... or the Z "
+                                             "of a 1-port)" + chosen};
+  const CQuantity* quantity = request.Exports.Quantity;
+  if (quantity != nullptr && quantity->ReflectionOnly)
+    throw CExit{kExitRefused, request.File + ": --quantity " + quantity->Key +
+                                  " exists for reflection traces only (S11, S22, ... or the Z of a 1-port)" + chosen};
+}
+
 // Qt's own chatter (platform notes, font warnings) stays out of a script's
 // stderr; only the program's own errors go there.
 void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
@@ -383,8 +475,11 @@ int RunExports(const CRequest& request, const char* program) {
     // What the window's error report would show, a data error for instance.
     throw CExit{kExitRefused, request.File + ": " + CurrentErrorText()};
   }
+  RefuseEmptyAnalysis(*form, request);
+  CExportTargets targets = request.Exports;
+  targets.CursorMarker = request.Cursor.has_value();
   std::string error;
-  if (!ExportAll(*form, request.Exports, error)) throw CExit{kExitOutput, error};
+  if (!ExportAll(*form, targets, error)) throw CExit{kExitOutput, error};
   return kExitOk;
 }
 
@@ -458,6 +553,7 @@ int RunCommandLine(int argc, char** argv) {
     }
     ClearUpperVectorState();
     if (request.Info) return RunInfo(request);
+    if (request.MarkersWanted) return RunMarkers(request);
     if (!request.ConvertTo.empty()) return RunConvert(request);
     return RunExports(request, argv[0]);
   } catch (const CExit& exit) {

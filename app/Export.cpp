@@ -9,9 +9,13 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "app/Main.h"
 #include "app/OutputFiles.h"
+#include "app/analysis/AnalysisPicture.h"
+#include "analysis/Quantities.h"
+#include "touchstone/TraceNames.h"
 #include "graph/Canvas.h"
 #include "graph/Render.h"
 #include "netmath/TraceTable.h"
@@ -144,18 +148,67 @@ bool WriteShownTracesCsv(const TForm1& form, const std::string& path) {
   return out && WriteTraceTable(*form.Touchstone, form.ReadMarks(), out);
 }
 
+CAnalysisPicture AnalysisPictureOf(const TForm1& form, const CPlotRequest& request, bool cursorMarker) {
+  CAnalysisPicture picture;
+  picture.Scene.Traces = TracesOfNetwork(*form.Touchstone, form.ReadMarks());
+  picture.Scene.Request = request;
+  picture.Scene.UnitText = FrequencyUnitText(form.Touchstone->FrequencyUnit);
+  picture.Scene.Reference = form.Touchstone->Reference;
+  if (cursorMarker && form.ShownTraceCount > 0)
+    picture.Scene.Cursor = form.PositionToFrequency(form.TrackBar1->value());
+  return picture;
+}
+
+namespace {
+
+bool EndsWithPdf(const std::string& path) {
+  return path.size() >= 4 && QString::fromStdString(path.substr(path.size() - 4)).toLower() == QLatin1String(".pdf");
+}
+
+bool WriteAnalysisPicture(CAnalysisPicture picture, const std::string& target, const std::string& path) {
+  const QSize size(kAnalysisPictureWidth, kAnalysisPictureHeight);
+  if (EndsWithPdf(target)) return WriteAnalysisPdf(picture, size, path);
+  return RenderAnalysisImage(picture, size).save(FromLocal(path), "PNG", 80);
+}
+
+bool WriteQuantityCsv(const TForm1& form, const CQuantity& quantity, const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  const std::vector<CAnalysisTrace> traces = TracesOfNetwork(*form.Touchstone, form.ReadMarks());
+  return out && WriteQuantityTable(traces, quantity, FrequencyUnitText(form.Touchstone->FrequencyUnit), out);
+}
+
+}  // namespace
+
 bool ExportAll(const TForm1& form, const CExportTargets& targets, std::string& error) {
   COutputFiles files;
+  using CWrite = std::function<bool(const std::string&)>;
   const struct {
     const std::string& Target;
-    bool (*Write)(const TForm1&, const std::string&);
-  } outputs[] = {{targets.Png, WritePng}, {targets.Pdf, WriteGraphPdf}, {targets.Csv, WriteShownTracesCsv}};
+    CWrite Write;
+  } outputs[] = {
+      {targets.Png, [&](const std::string& path) { return WritePng(form, path); }},
+      {targets.Pdf, [&](const std::string& path) { return WriteGraphPdf(form, path); }},
+      {targets.Csv,
+       [&](const std::string& path) {
+         return targets.Quantity ? WriteQuantityCsv(form, *targets.Quantity, path) : WriteShownTracesCsv(form, path);
+       }},
+      {targets.Smith,
+       [&](const std::string& path) {
+         return WriteAnalysisPicture(AnalysisPictureOf(form, {PlotKind::kSmith, QuantityId::kDb}, targets.CursorMarker),
+                                     targets.Smith, path);
+       }},
+      {targets.Plot,
+       [&](const std::string& path) {
+         const CPlotRequest request{PlotKind::kRectangular, targets.Quantity ? targets.Quantity->Id : QuantityId::kDb};
+         return WriteAnalysisPicture(AnalysisPictureOf(form, request, targets.CursorMarker), targets.Plot, path);
+       }},
+  };
   for (const auto& output : outputs) {
     if (output.Target.empty()) continue;
     const std::string temporary = files.Add(output.Target);
     if (temporary.empty()) break;
     errno = 0;
-    if (!output.Write(form, temporary)) {
+    if (!output.Write(temporary)) {
       files.Fail(output.Target, errno != 0 ? std::strerror(errno) : "the file could not be written");
       break;
     }

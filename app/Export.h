@@ -30,7 +30,21 @@ bool WriteShownTracesCsv(const TForm1& form, const std::string& path);
 
 // Writes every named output (an empty name: not wanted) all or none. On
 // failure returns false and `error` holds: Cannot write "PATH": REASON.
+// Smith and Plot are the Analysis window's picture (PNG, or PDF by the
+// name's ending) as a Smith chart or as a rectangular plot of Quantity; with
+// Quantity the CSV holds that quantity of each trace instead of the format's
+// two columns. CursorMarker draws the cursor as marker 0 on those pictures.
+struct CQuantity;
 struct CExportTargets {
   std::string Png, Pdf, Csv;
+  std::string Smith, Plot;
+  const CQuantity* Quantity = nullptr;
+  bool CursorMarker = false;
 };
 bool ExportAll(const TForm1& form, const CExportTargets& targets, std::string& error);
+
+// The Analysis window's picture of what the main window shows: its marked
+// traces, for `request`; the cursor as marker 0 when `cursorMarker`.
+class CAnalysisPicture;
+struct CPlotRequest;
+CAnalysisPicture AnalysisPictureOf(const TForm1& form, const CPlotRequest& request, bool cursorMarker);

@@ -385,6 +385,7 @@ void TForm1::RefreshSelection() {
     Button3dB->setEnabled(false);
     Button20dB->setEnabled(false);
   }
+  emit ViewChanged();
 }
 
 void TForm1::RescaleGraphs() {
@@ -467,6 +468,7 @@ void TForm1::ShowCursor() {
   const CNumberLocale locale = ScreenLocale();
   const double frequency = PositionToFrequency(position);
   LabelCurrentFreq->setText(Local(FormatReadout(frequency, locale)));
+  emit CursorMoved();
 
   QLabel* order[4] = {LabelAmax, LabelBmax, LabelAmin, LabelBmin};
   if (ShownTraceCount == 0) {

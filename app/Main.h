@@ -25,6 +25,7 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+class TFormAnalysis;
 
 class TForm1 final : public QWidget {
   Q_OBJECT
@@ -64,6 +65,8 @@ class TForm1 final : public QWidget {
   void CopyImageClick();
   void SaveImageClick();
   void ExportCsvClick();
+  // "Analysis…" (Ctrl+Shift+A): the Analysis window, created on first use.
+  void AnalysisClick();
 
   // ---- Display formats: the samples converted in place ---------------------
   // A refusal shows "Invalid data included. Conversion fail!!", marks the
@@ -112,6 +115,10 @@ class TForm1 final : public QWidget {
   QMenu* PopupMenu1;
   QAction *Ranges, *Goto1, *Remove0Hz;
   QAction *CopyImage, *SaveImage, *ExportCsv;
+  QAction* Analysis;
+  // The Analysis window (app/analysis/), a window of its own owned by this
+  // one; nullptr until first opened.
+  TFormAnalysis* FormAnalysis = nullptr;
 
   static constexpr const char* kOpenFilters =
       "Touchstone 1.x (*.s?p *.s??p *.s???p);;Touchstone 1.x (*.z?p *.z??p *.z???p);;"
@@ -137,6 +144,15 @@ class TForm1 final : public QWidget {
   std::unique_ptr<TFormRange> FormRange;
   std::unique_ptr<TFormGoto> FormGoto;
 
+  // ---- Signals for the windows that follow this one ------------------------
+ signals:
+  // The shown traces or their numbers may have changed: marks, a format
+  // click, S to Z, Z11, Remove 0 Hz, a load (also one that stopped).
+  void ViewChanged();
+  // The cursor moved (TrackBar1), or was drawn again after a redraw.
+  void CursorMoved();
+
+ public:
   // ---- Desktop: file drops, shortcuts, screen readers (MainDesktop.cpp) ---
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;

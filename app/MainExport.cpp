@@ -10,6 +10,7 @@
 #include "app/Export.h"
 #include "app/Main.h"
 #include "app/UiSeam.h"
+#include "app/analysis/FormAnalysis.h"
 
 namespace {
 
@@ -34,6 +35,12 @@ void TForm1::CreateExportActions() {
     connect(action, &QAction::triggered, this, [this, handler] { RunUserAction([&] { (this->*handler)(); }); });
     return action;
   };
+  // The Analysis window first: it shows the same traces another way.
+  Analysis = addItem("Analysis", QStringLiteral("Analysis\u2026"), &TForm1::AnalysisClick);
+  Analysis->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+  Analysis->setShortcutContext(Qt::WindowShortcut);
+  Analysis->setShortcutVisibleInContextMenu(true);
+  addAction(Analysis);
   CopyImage = addItem("CopyImage", QStringLiteral("Copy Image"), &TForm1::CopyImageClick);
   SaveImage = addItem("SaveImage", QStringLiteral("Save Image\u2026"), &TForm1::SaveImageClick);
   ExportCsv = addItem("ExportCsv", QStringLiteral("Export CSV\u2026"), &TForm1::ExportCsvClick);
@@ -42,6 +49,11 @@ void TForm1::CreateExportActions() {
   CopyImage->setShortcut(QKeySequence::Copy);
   CopyImage->setShortcutContext(Qt::WindowShortcut);
   addAction(CopyImage);
+}
+
+void TForm1::AnalysisClick() {
+  if (FormAnalysis == nullptr) FormAnalysis = new TFormAnalysis(this);
+  FormAnalysis->ShowWindow();
 }
 
 void TForm1::CopyImageClick() { QGuiApplication::clipboard()->setImage(GraphPicture(*this)); }

@@ -165,6 +165,7 @@ void TForm1::LoadTouchstone(const std::string& path) {
   ClearGraphs();
   ShownTraceCount = 0;
   BitBtnCapZ->setEnabled(Touchstone->ParameterKind == kKindS && Touchstone->Traces.size() == 4);
+  emit ViewChanged();
 }
 
 // A load that stopped (a message, a data error, Cancel, no memory) leaves the

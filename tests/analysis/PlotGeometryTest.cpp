@@ -62,3 +62,24 @@ TEST(NiceTicksTest, RoundStepsCoveringTheRange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UnitScaleTest, SecondsGetAPrefixOtherUnitsStay) {
+  const struct {
+    const char* Unit;
+    double Largest;
+    double Factor;
+    const char* Shown;
+  } cases[] = {
+      {"s", 6e-9, 1e-9, "ns"}, {"s", 2.5e-12, 1e-12, "ps"}, {"s", 0.5e-6, 1e-9, "ns"},
+      {"s", 3.0, 1.0, "s"},    {"s", 0.0, 1.0, "s"},       {"deg", 360, 1.0, "deg"}, {"", 5, 1.0, ""},
+  };
+  for (const auto& c : cases) {
+    const CUnitScale scale = ScaleForUnit(c.Unit, c.Largest);
+    EXPECT_EQ(c.Factor, scale.Factor) << c.Largest;
+    EXPECT_EQ(c.Shown, scale.Unit) << c.Largest;
+  }
+}
+
+}  // namespace

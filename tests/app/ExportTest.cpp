@@ -87,12 +87,13 @@ TEST_F(ExportTest, ThePictureIsWhatAGrabOfTheGraphAreaShows) {
 
 TEST_F(ExportTest, MenuItemsFollowTheThreeActionsAfterASeparator) {
   const QList<QAction*> actions = form->PopupMenu1->actions();
-  ASSERT_EQ(actions.size(), 7);
-  const char* captions[] = {"Ranges", "Go to", "Remove 0 Hz", "", "Copy Image", "Save Image\u2026",
-                            "Export CSV\u2026"};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(actions[i]->text().toStdString(), captions[i]) << i;
+  ASSERT_EQ(actions.size(), 8);
+  const char* captions[] = {"Ranges", "Go to", "Remove 0 Hz", "", "Analysis\u2026", "Copy Image",
+                            "Save Image\u2026", "Export CSV\u2026"};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(actions[i]->text().toStdString(), captions[i]) << i;
   EXPECT_TRUE(actions[3]->isSeparator());
-  EXPECT_EQ(actions[4], form->CopyImage);
+  EXPECT_EQ(actions[4], form->Analysis);
+  EXPECT_EQ(actions[5], form->CopyImage);
   EXPECT_EQ(form->CopyImage->objectName(), QStringLiteral("CopyImage"));
   EXPECT_EQ(form->SaveImage->objectName(), QStringLiteral("SaveImage"));
   EXPECT_EQ(form->ExportCsv->objectName(), QStringLiteral("ExportCsv"));

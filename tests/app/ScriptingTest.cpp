@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "FormTestSupport.h"
+#include "ProcessSupport.h"
 #include "app/CommandLine.h"
 #include "app/Export.h"
 #include "cursor/Cursor.h"
@@ -21,25 +22,6 @@
 #include "touchstone/NumberText.h"
 
 namespace {
-
-struct CRun {
-  int Status = -1;
-  std::string Out, Err;
-};
-
-// Runs the program with `arguments` in `folder`, with no display and no
-// platform chosen for it.
-CRun RunQuelvora(const QStringList& arguments, const QString& folder = QDir::currentPath()) {
-  QProcess process;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(name);
-  process.setProcessEnvironment(environment);
-  process.setWorkingDirectory(folder);
-  process.start(QStringLiteral(QUELVORA_BINARY), arguments);
-  process.waitForFinished(-1);
-  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
-}
 
 QString Fixture(const char* name) { return QString::fromStdString(FixturePath(name)); }
 
@@ -105,9 +87,10 @@ TEST_F(ScriptTest, ErrorsNameTheFileTheReasonAndLeaveNoOutput) {
       {"two files", {"--info", Fixture("counting.s2p"), Fixture("counting.s1p")}, 2,
        "quelvora: more than one input FILE: " + counting + " " + FixturePath("counting.s1p")},
       {"nothing to do", {"--format", "db", Fixture("counting.s2p")}, 2,
-       "quelvora: nothing to do: give --export-png, --export-pdf, --export-csv, --convert-to or --info (see --help)"},
+       "quelvora: nothing to do: give --export-png, --export-pdf, --export-csv, "
+       "--export-smith, --export-plot, --convert-to, --info or --markers (see --help)"},
       {"two modes", {"--info", "--export-csv", csv, Fixture("counting.s2p")}, 2,
-       "quelvora: --info, --convert-to and the --export options cannot be combined"},
+       "quelvora: --info, --markers, --convert-to and the --export options cannot be combined"},
       {"a picture option without a picture", {"--convert-to", png, "--log-x", Fixture("counting.s2p")}, 2,
        "quelvora: --log-x goes with the --export options"},
       {"an output twice", {"--export-png", png, "--export-png", csv, Fixture("counting.s2p")}, 2,

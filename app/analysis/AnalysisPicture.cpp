@@ -1,0 +1,333 @@
+#include "app/analysis/AnalysisPicture.h"
+
+#include <QFontMetricsF>
+#include <QPageSize>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <cmath>
+
+#include "analysis/Derived.h"
+#include "analysis/Smith.h"
+
+namespace {
+
+// Distinct, colour-blind-friendly hues; the cursor keeps pure red to itself.
+constexpr QRgb kPalette[] = {0x1f77b4, 0x2ca02c, 0x9467bd, 0xff7f0e, 0x17becf,
+                             0x8c564b, 0xe377c2, 0x7f7f7f, 0xbcbd22, 0x393b79};
+
+const QColor kGridColor{210, 214, 220};
+const QColor kFrameColor{120, 126, 134};
+const QColor kLabelColor{90, 96, 104};
+const QColor kAdmittanceColor{150, 180, 215};
+const QColor kMarkerColor{30, 30, 30};
+constexpr std::size_t kSmoothLinePoints = 40000;
+
+CMargins MarginsOf(PlotKind kind) {
+  if (kind == PlotKind::kRectangular) return {72, 34, 24, 44};
+  return {44, 34, 44, 34};
+}
+
+QPointF Q(CPointF point) { return {point.X, point.Y}; }
+
+QString Local(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+void DrawCurve(QPainter& painter, const CAffineMap& map, const std::vector<CComplex>& points) {
+  QPolygonF polygon;
+  polygon.reserve(static_cast<qsizetype>(points.size()));
+  for (const CComplex& point : points) polygon << Q(map(point.real(), point.imag()));
+  painter.drawPolyline(polygon);
+}
+
+void DrawLines(QPainter& painter, const CPolylines& lines) {
+  std::size_t start = 0;
+  QPolygonF run;
+  for (std::size_t end : lines.RunEnds) {
+    run.clear();
+    for (std::size_t i = start; i < end; ++i) run << Q(lines.Points[i]);
+    if (run.size() == 1) painter.drawPoint(run.front());
+    else painter.drawPolyline(run);
+    start = end;
+  }
+}
+
+QFont SmallFont(const QPainter& painter, int pixels) {
+  QFont font = painter.font();
+  font.setPixelSize(pixels);
+  return font;
+}
+
+}  // namespace
+
+QColor TraceColor(std::size_t index) { return QColor::fromRgb(kPalette[index % std::size(kPalette)]); }
+
+const std::vector<CPlotSeries>& CAnalysisPicture::Series() {
+  if (!seriesValid_) {
+    series_.clear();
+    for (const CAnalysisTrace& trace : Scene.Traces) series_.push_back(SeriesOf(Scene.Request, trace));
+    seriesValid_ = true;
+  }
+  return series_;
+}
+
+std::size_t CAnalysisPicture::ShownCount() {
+  std::size_t count = 0;
+  for (const CPlotSeries& series : Series()) count += series.Shown;
+  return count;
+}
+
+CPlotLayout CAnalysisPicture::Layout(QSize size) {
+  return LayoutPlot(Scene.Request.Kind, Series(), size.width(), size.height(), MarginsOf(Scene.Request.Kind));
+}
+
+void CAnalysisPicture::PaintSmithGrid(QPainter& painter, const CPlotLayout& layout) {
+  painter.setBrush(Qt::white);
+  painter.setPen(Qt::NoPen);
+  painter.drawEllipse(QPointF(layout.Circle.CentreX, layout.Circle.CentreY), layout.Circle.Radius,
+                      layout.Circle.Radius);
+  painter.setBrush(Qt::NoBrush);
+  for (const CSmithCurve& curve : SmithGrid(Scene.Admittance)) {
+    const bool admittance = curve.Kind == SmithCurveKind::kConductance || curve.Kind == SmithCurveKind::kSusceptance;
+    QPen pen(curve.Kind == SmithCurveKind::kUnitCircle ? kFrameColor : admittance ? kAdmittanceColor : kGridColor);
+    pen.setWidthF(curve.Kind == SmithCurveKind::kUnitCircle ? 1.4 : 1.0);
+    if (admittance) pen.setStyle(Qt::DashLine);
+    painter.setPen(pen);
+    DrawCurve(painter, layout.Map, curve.Points);
+  }
+  painter.setFont(SmallFont(painter, 10));
+  painter.setPen(kLabelColor);
+  const QFontMetricsF metrics(painter.font());
+  for (const CSmithLabel& label : SmithLabels(Scene.Reference)) {
+    const QString text = Local(label.Text);
+    const QPointF at = Q(layout.Map(label.At.real(), label.At.imag()));
+    const double width = metrics.horizontalAdvance(text);
+    if (label.OnRim) {
+      // Outside the rim, along the line from the centre.
+      const double angle = std::atan2(label.At.imag(), label.At.real());
+      const QPointF out(at.x() + 14 * std::cos(angle), at.y() - 12 * std::sin(angle));
+      painter.drawText(QRectF(out.x() - width / 2 - 2, out.y() - 7, width + 4, 14), Qt::AlignCenter, text);
+    } else {
+      painter.drawText(QRectF(at.x() - width - 3, at.y() - 14, width + 2, 13), Qt::AlignRight | Qt::AlignBottom,
+                       text);
+    }
+  }
+  painter.setFont(SmallFont(painter, 11));
+  const QString caption = QStringLiteral("Z\u2080 = %1 \u03a9").arg(Local(ReferenceText(Scene.Reference)));
+  painter.drawText(QRectF(layout.Circle.CentreX + layout.Circle.Radius * 0.55,
+                          layout.Circle.CentreY + layout.Circle.Radius * 0.85, layout.Circle.Radius, 20),
+                   Qt::AlignLeft | Qt::AlignVCenter, caption);
+}
+
+void CAnalysisPicture::PaintPolarGrid(QPainter& painter, const CPlotLayout& layout) {
+  const QPointF centre(layout.Circle.CentreX, layout.Circle.CentreY);
+  const double radius = layout.Circle.Radius;
+  painter.setBrush(Qt::white);
+  painter.setPen(Qt::NoPen);
+  painter.drawEllipse(centre, radius, radius);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(kGridColor, 1.0));
+  const CTicks rings = NiceTicks(0.0, layout.Outer, 4);
+  for (double ring : rings.Values)
+    if (ring > 0.0 && ring < layout.Outer) painter.drawEllipse(centre, radius * ring / layout.Outer, radius * ring / layout.Outer);
+  for (int degrees = 0; degrees < 360; degrees += 30) {
+    const double angle = degrees * M_PI / 180.0;
+    painter.drawLine(centre, centre + QPointF(radius * std::cos(angle), -radius * std::sin(angle)));
+  }
+  painter.setPen(QPen(kFrameColor, 1.4));
+  painter.drawEllipse(centre, radius, radius);
+  painter.setFont(SmallFont(painter, 10));
+  painter.setPen(kLabelColor);
+  for (int degrees = 0; degrees < 360; degrees += 30) {
+    const double angle = degrees * M_PI / 180.0;
+    const QPointF at = centre + QPointF((radius + 16) * std::cos(angle), -(radius + 12) * std::sin(angle));
+    painter.drawText(QRectF(at.x() - 20, at.y() - 7, 40, 14), Qt::AlignCenter,
+                     QStringLiteral("%1\u00b0").arg(degrees > 180 ? degrees - 360 : degrees));
+  }
+  for (double ring : rings.Values) {
+    if (ring <= 0.0) continue;
+    const double x = centre.x() + radius * ring / layout.Outer;
+    painter.drawText(QRectF(x - 30, centre.y() + 1, 28, 13), Qt::AlignRight | Qt::AlignTop,
+                     Local(TickText(ring, rings.Step)));
+  }
+}
+
+void CAnalysisPicture::PaintRectangularGrid(QPainter& painter, const CPlotLayout& layout) {
+  const QRectF area(layout.Left, layout.Top, layout.Width, layout.Height);
+  painter.fillRect(area, Qt::white);
+  const CQuantity& quantity = QuantityOf(Scene.Request.Quantity);
+  const CUnitScale scale = ScaleForUnit(quantity.Unit, std::max(std::abs(layout.YTicks.Low), std::abs(layout.YTicks.High)));
+  painter.setFont(SmallFont(painter, 10));
+  for (double x : layout.XTicks.Values) {
+    const double px = layout.Map(x, 0).X;
+    painter.setPen(QPen(kGridColor, 1.0));
+    painter.drawLine(QPointF(px, area.top()), QPointF(px, area.bottom()));
+    painter.setPen(kLabelColor);
+    painter.drawText(QRectF(px - 40, area.bottom() + 4, 80, 14), Qt::AlignHCenter | Qt::AlignTop,
+                     Local(TickText(x, layout.XTicks.Step)));
+  }
+  for (double y : layout.YTicks.Values) {
+    const double py = layout.Map(0, y).Y;
+    painter.setPen(QPen(kGridColor, 1.0));
+    painter.drawLine(QPointF(area.left(), py), QPointF(area.right(), py));
+    painter.setPen(kLabelColor);
+    painter.drawText(QRectF(0, py - 7, area.left() - 6, 14), Qt::AlignRight | Qt::AlignVCenter,
+                     Local(TickText(y / scale.Factor, layout.YTicks.Step / scale.Factor)));
+  }
+  painter.setPen(QPen(kFrameColor, 1.0));
+  painter.drawRect(area);
+  painter.setFont(SmallFont(painter, 11));
+  painter.setPen(kLabelColor);
+  painter.drawText(QRectF(area.left(), area.bottom() + 20, area.width(), 18), Qt::AlignCenter,
+                   QStringLiteral("Frequency (%1)").arg(Local(Scene.UnitText)));
+  QString title = QString::fromUtf8(quantity.Label);
+  if (!scale.Unit.empty()) title += QStringLiteral(" (%1)").arg(Local(scale.Unit));
+  painter.drawText(QRectF(area.left(), 8, area.width(), 20), Qt::AlignLeft | Qt::AlignVCenter, title);
+}
+
+void CAnalysisPicture::PaintLegend(QPainter& painter, QSize size) {
+  const std::vector<CPlotSeries>& series = Series();
+  painter.setFont(SmallFont(painter, 11));
+  const QFontMetricsF metrics(painter.font());
+  double width = 0;
+  int rows = 0;
+  for (std::size_t t = 0; t < series.size(); ++t) {
+    if (!series[t].Shown) continue;
+    width = std::max(width, metrics.horizontalAdvance(Local(Scene.Traces[t].Name)));
+    ++rows;
+  }
+  if (rows == 0) return;
+  const double rowHeight = 16, boxWidth = width + 38, boxHeight = rows * rowHeight + 8;
+  const QRectF box(size.width() - boxWidth - 8, 8, boxWidth, boxHeight);
+  painter.setPen(QPen(QColor(200, 204, 210), 1.0));
+  painter.setBrush(QColor(255, 255, 255, 230));
+  painter.drawRoundedRect(box, 3, 3);
+  painter.setBrush(Qt::NoBrush);
+  int row = 0;
+  for (std::size_t t = 0; t < series.size(); ++t) {
+    if (!series[t].Shown) continue;
+    const double y = box.top() + 4 + row * rowHeight + rowHeight / 2;
+    painter.setPen(QPen(TraceColor(t), 2.0));
+    painter.drawLine(QPointF(box.left() + 6, y), QPointF(box.left() + 26, y));
+    painter.setPen(QColor(40, 40, 40));
+    painter.drawText(QRectF(box.left() + 32, y - 8, width + 4, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                     Local(Scene.Traces[t].Name));
+    ++row;
+  }
+}
+
+void CAnalysisPicture::PaintBase(QPainter& painter, QSize size) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.fillRect(QRect(QPoint(0, 0), size), QColor(246, 247, 249));
+  const CPlotLayout layout = Layout(size);
+  switch (layout.Kind) {
+    case PlotKind::kSmith: PaintSmithGrid(painter, layout); break;
+    case PlotKind::kPolar: PaintPolarGrid(painter, layout); break;
+    case PlotKind::kRectangular: PaintRectangularGrid(painter, layout); break;
+  }
+  const std::vector<CPlotSeries>& series = Series();
+  if (layout.Kind == PlotKind::kRectangular)
+    painter.setClipRect(QRectF(layout.Left, layout.Top, layout.Width, layout.Height).adjusted(-1, -1, 1, 1));
+  std::vector<CPolylines> lines;
+  std::size_t points = 0;
+  for (const CPlotSeries& one : series) {
+    lines.push_back(one.Shown ? PixelLines(one, layout.Map) : CPolylines{});
+    points += lines.back().Points.size();
+  }
+  // Smooth lines while they stay few; noisy data that still jumps across the
+  // picture after the reduction per pixel is drawn with plain lines, which
+  // keeps a redraw fast.
+  painter.setRenderHint(QPainter::Antialiasing, points <= kSmoothLinePoints);
+  for (std::size_t t = 0; t < series.size(); ++t) {
+    if (!series[t].Shown) continue;
+    QPen pen(TraceColor(t), 1.6);
+    pen.setJoinStyle(Qt::RoundJoin);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    DrawLines(painter, lines[t]);
+  }
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setClipping(false);
+  PaintLegend(painter, size);
+  painter.restore();
+}
+
+void CAnalysisPicture::PaintMarker(QPainter& painter, const CPlotLayout& layout, double f, const QColor& color,
+                                   const QString& label) {
+  const std::vector<CPlotSeries>& series = Series();
+  if (layout.Kind == PlotKind::kRectangular && f >= layout.XTicks.Low && f <= layout.XTicks.High) {
+    const double x = layout.Map(f, 0).X;
+    QPen pen(color, 1.0);
+    if (color != kCursorColor) pen.setStyle(Qt::DashLine);
+    painter.setPen(pen);
+    painter.drawLine(QPointF(x, layout.Top), QPointF(x, layout.Top + layout.Height));
+  }
+  for (std::size_t t = 0; t < series.size(); ++t) {
+    const std::optional<CPointF> point = SeriesPointAt(Scene.Request, Scene.Traces[t], series[t], f);
+    if (!point) continue;
+    const QPointF at = Q(layout.Map(point->X, point->Y));
+    painter.setPen(QPen(color, 1.5));
+    painter.setBrush(Qt::white);
+    if (color == kCursorColor) {
+      painter.drawEllipse(at, 4.0, 4.0);
+    } else {
+      const QPointF diamond[] = {at + QPointF(0, -5), at + QPointF(5, 0), at + QPointF(0, 5), at + QPointF(-5, 0)};
+      painter.drawPolygon(diamond, 4);
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(color);
+    painter.drawText(QRectF(at.x() + 5, at.y() - 18, 30, 14), Qt::AlignLeft | Qt::AlignVCenter, label);
+  }
+}
+
+void CAnalysisPicture::PaintOverlay(QPainter& painter, QSize size) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setFont(SmallFont(painter, 10));
+  const CPlotLayout layout = Layout(size);
+  for (std::size_t m = 0; m < Scene.Markers.size(); ++m)
+    PaintMarker(painter, layout, Scene.Markers[m], kMarkerColor, QString::number(m + 1));
+  if (Scene.Cursor) PaintMarker(painter, layout, *Scene.Cursor, kCursorColor, QStringLiteral("0"));
+  painter.restore();
+}
+
+std::optional<double> CAnalysisPicture::FrequencyAt(QSize size, QPointF pixel) {
+  const CPlotLayout layout = Layout(size);
+  const std::vector<CPlotSeries>& series = Series();
+  if (layout.Kind == PlotKind::kRectangular) {
+    if (!QRectF(layout.Left, layout.Top, layout.Width, layout.Height).adjusted(-4, -4, 4, 4).contains(pixel))
+      return std::nullopt;
+    // The nearest sample in frequency of any shown trace.
+    const double f = layout.Map.Inverse({pixel.x(), pixel.y()}).X;
+    std::optional<double> best;
+    for (std::size_t t = 0; t < series.size(); ++t) {
+      if (!series[t].Shown || Scene.Traces[t].Size() == 0) continue;
+      const std::span<const double> frequencies = Scene.Traces[t].FrequencySpan();
+      const double candidate = frequencies[NearestSample(frequencies, f)];
+      if (!best || std::abs(candidate - f) < std::abs(*best - f)) best = candidate;
+    }
+    return best;
+  }
+  const std::optional<CSampleHit> hit = NearestSampleTo(series, layout.Map, {pixel.x(), pixel.y()}, 12.0);
+  if (!hit) return std::nullopt;
+  return (*Scene.Traces[hit->Trace].Frequencies)[hit->Index];
+}
+
+QImage RenderAnalysisImage(CAnalysisPicture& picture, QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  QPainter painter(&image);
+  picture.Paint(painter, size);
+  return image;
+}
+
+bool WriteAnalysisPdf(CAnalysisPicture& picture, QSize size, const std::string& path) {
+  QPdfWriter pdf(QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())));
+  pdf.setCreator(QStringLiteral("Quelvora"));
+  pdf.setResolution(72);
+  pdf.setPageSize(QPageSize(QSizeF(size), QPageSize::Point));
+  pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+  QPainter painter;
+  if (!painter.begin(&pdf)) return false;
+  picture.Paint(painter, size);
+  return painter.end();
+}

@@ -1,0 +1,275 @@
+// The Analysis window's speed on a 4-port network of 100,001 points with
+// the 4 reflection traces (S11, S22, S33, S44) shown:
+//
+//   MainFullRefresh  the main window's full refresh of those 4 traces
+//                    (selection extents, rescale, both graphs, cursor)
+//   SmithRedraw      the Analysis window's full redraw of its Smith chart:
+//                    the traces read from the network, their series, grid,
+//                    traces, legend and markers painted into the plot image
+//   SmithMarkerMove  a cursor or marker move: the cached picture copied, the
+//                    markers painted on top and the marker table computed
+//   MarkersOnBigFile `--markers` on the 16-port 10,001-point file (110 MB):
+//                    the marker table's share of load + table
+//
+// Printed ratios: Smith redraw / main full refresh (target <= 2), marker
+// move / Smith redraw (target <= 0.1), markers' share of the run (target
+// <= 5 %), and, when python3 with scikit-rf and matplotlib is found, the
+// whole-process `quelvora --export-smith` against scikit-rf's plot_s_smith
+// of the same 4 traces saved as PNG (target >= 20 times faster).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+
+#include "analysis/Markers.h"
+#include "app/CommandLine.h"
+#include "app/analysis/AnalysisPicture.h"
+#include "bench/BenchFiles.h"
+#include "bench/BenchSupport.h"
+#include "graph/RasterImage.h"
+#include "graph/Render.h"
+#include "touchstone/Load.h"
+#include "touchstone/Writer.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kPorts = 4;
+constexpr int kPoints = 100001;
+const QSize kPlotSize(880, 540);  // the plot area of the window at its first size
+
+// A coupler-like MA network from 1 to 20 GHz, as the drawing benchmark's:
+// smooth reflections with some ripple whose angles wind round the chart.
+CTouchstone MakeNetwork() {
+  CTouchstone n;
+  n.Frequencies.reserve(kPoints);
+  for (int i = 0; i < kPoints; ++i) n.Frequencies.push_back({1.0 + 19.0 * i / (kPoints - 1)});
+  n.Traces.resize(kPorts * kPorts);
+  for (int t = 0; t < kPorts * kPorts; ++t) {
+    CTrace& trace = n.Traces[static_cast<std::size_t>(t)];
+    trace.reserve(kPoints);
+    for (int i = 0; i < kPoints; ++i) {
+      const double f = n.Frequencies[static_cast<std::size_t>(i)].Frequency;
+      const double magnitude = 0.5 + 0.3 * std::sin(0.7 * f + t) + 0.05 * std::sin(37.0 * f * (1 + t % 3));
+      const double angle = std::remainder(-40.0 * f * (1 + t % 4) + 13.0 * t, 360.0);
+      trace.push_back({magnitude, angle});
+    }
+  }
+  n.Reference = 50.0;
+  return n;
+}
+
+std::vector<uint8_t> DiagonalMarks() {
+  std::vector<uint8_t> marks(kPorts * kPorts, 0);
+  for (int p = 0; p < kPorts; ++p) marks[static_cast<std::size_t>(p * kPorts + p)] = 1;
+  return marks;
+}
+
+struct CScene {
+  CTouchstone Network = MakeNetwork();
+  std::vector<uint8_t> Marks = DiagonalMarks();
+};
+
+CScene& Scene() {
+  static CScene scene;
+  return scene;
+}
+
+CAnalysisPicture SmithPicture(const CScene& s) {
+  CAnalysisPicture picture;
+  picture.Scene.Traces = TracesOfNetwork(s.Network, s.Marks);
+  picture.Scene.Request = {PlotKind::kSmith, QuantityId::kDb};
+  picture.Scene.Cursor = 7.5;
+  picture.Scene.Markers = {2.4, 5.8, 12.0};
+  return picture;
+}
+
+void MainFullRefresh(benchmark::State& state) {
+  CScene& s = Scene();
+  CGraphConf a, b;
+  CRasterImage imageA, imageB;
+  for (auto _ : state) {
+    ScaleToSelection(s.Network, s.Marks, a, b);
+    DrawGraphs(s.Network, s.Marks, a, b, CNumberLocale{}, imageA, imageB);
+    for (CRasterImage* image : {&imageA, &imageB}) {
+      image->SetPen(kRed);
+      image->MoveTo(250, 1);
+      image->LineTo(250, 500);
+    }
+    benchmark::DoNotOptimize(ComputeReadouts(s.Network, s.Marks, PositionToFrequency(a, 250)));
+    benchmark::ClobberMemory();
+  }
+}
+
+void SmithRedraw(benchmark::State& state) {
+  CScene& s = Scene();
+  QImage image(kPlotSize, QImage::Format_RGB32);
+  for (auto _ : state) {
+    CAnalysisPicture picture = SmithPicture(s);
+    QPainter painter(&image);
+    picture.Paint(painter, kPlotSize);
+    painter.end();
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+
+void SmithMarkerMove(benchmark::State& state) {
+  CScene& s = Scene();
+  CAnalysisPicture picture = SmithPicture(s);
+  QImage base(kPlotSize, QImage::Format_RGB32);
+  {
+    QPainter painter(&base);
+    picture.PaintBase(painter, kPlotSize);
+  }
+  const std::vector<std::vector<double>> delays = GroupDelays(picture.Scene.Traces);
+  QImage image(kPlotSize, QImage::Format_RGB32);
+  double cursor = 1.0;
+  for (auto _ : state) {
+    picture.Scene.Cursor = cursor;
+    cursor = cursor >= 19.0 ? 1.0 : cursor + 0.37;
+    QPainter painter(&image);
+    painter.drawImage(0, 0, base);
+    picture.PaintOverlay(painter, kPlotSize);
+    painter.end();
+    std::vector<double> frequencies = {*picture.Scene.Cursor};
+    frequencies.insert(frequencies.end(), picture.Scene.Markers.begin(), picture.Scene.Markers.end());
+    benchmark::DoNotOptimize(MarkerTable(picture.Scene.Traces, delays, frequencies));
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+
+BENCHMARK(MainFullRefresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(SmithRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(SmithMarkerMove)->Unit(benchmark::kMillisecond);
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(const std::function<void()>& run) {
+  const auto start = Clock::now();
+  run();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// --markers on the 110 MB file: load, then the table of three markers for
+// every one of its 256 traces, each the fastest of three.
+void MarkersShare() {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quelvora-bench-analysis";
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / "big.s16p").string();
+  std::ofstream(file, std::ios::binary) << FileBytes(2);
+  double load = 1e300, table = 1e300;
+  for (int round = 0; round < 3; ++round) {
+    CTouchstone network;
+    load = std::min(load, Seconds([&] { LoadTouchstoneFile(file, network); }));
+    table = std::min(table, Seconds([&] {
+      std::vector<std::size_t> all(network.Traces.size());
+      for (std::size_t t = 0; t < all.size(); ++t) all[t] = t;
+      const std::vector<CAnalysisTrace> traces = TracesByIndex(network, all);
+      const double frequencies[] = {0.2, 0.5, 0.9};
+      benchmark::DoNotOptimize(MarkersJson(file, "GHz", 50, MarkerTable(traces, GroupDelays(traces), frequencies)));
+    }));
+  }
+  std::printf("  --markers on %s (110 MB): load %.0f ms, markers %.0f ms: %.1f %% of the run (target <= 5 %%)\n",
+              kFiles[2].Name, load * 1e3, table * 1e3, 100.0 * table / (load + table));
+  std::filesystem::remove_all(folder);
+}
+
+int Spawn(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+constexpr const char* kPythonSmith = R"(import sys
+import matplotlib
+matplotlib.use("Agg")
+import matplotlib.pyplot as plt
+import skrf
+network = skrf.Network(sys.argv[1])
+figure, axes = plt.subplots(figsize=(7.2, 6), dpi=100)
+for port in range(network.nports):
+    network.plot_s_smith(m=port, n=port, ax=axes)
+figure.savefig(sys.argv[2])
+)";
+
+// The whole process: quelvora --export-smith against scikit-rf + matplotlib.
+void ExportSmithAgainstPython() {
+#ifdef QUELVORA_BINARY
+  std::string python;
+  for (const char* candidate : {"/usr/bin/python3", "python3"})
+    if (python.empty() && Spawn({candidate, "-c", "import skrf, matplotlib"}) == 0) python = candidate;
+  if (python.empty()) {
+    std::printf("  --export-smith against Python: skipped (python3 with skrf and matplotlib not found;\n"
+                "  Debian: apt-get install python3-scikit-rf python3-matplotlib)\n");
+    return;
+  }
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quelvora-bench-smith";
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / "coupler.s4p").string(), script = (folder / "smith.py").string();
+  SaveTouchstoneFile(Scene().Network, file);
+  std::ofstream(script) << kPythonSmith;
+  const std::string png = (folder / "smith.png").string(), pyPng = (folder / "python.png").string();
+  const std::string program = QUELVORA_BINARY;
+  double quelvora = 1e300, scikit = 1e300;
+  for (int round = 0; round < 3; ++round) {
+    quelvora = std::min(quelvora, Seconds([&] {
+      Spawn({program, "--export-smith", png, "--traces", "11,22,33,44", file});
+    }));
+    if (round < 2) scikit = std::min(scikit, Seconds([&] { Spawn({python, script, file, pyPng}); }));
+  }
+  const bool ok = std::filesystem::exists(png) && std::filesystem::exists(pyPng);
+  std::printf("  quelvora --export-smith %.0f ms, scikit-rf plot_s_smith + PNG %.0f ms: %.1f times faster "
+              "(target >= 20)%s\n", quelvora * 1e3, scikit * 1e3, scikit / quelvora, ok ? "" : " [a run failed]");
+  std::filesystem::remove_all(folder);
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qtArgc = 1;
+  char name[] = "bench_analysis";
+  char* qtArgv[] = {name, nullptr};
+  QApplication application(qtArgc, qtArgv);
+  ApplyApplicationLook();
+  benchmark::Initialize(&argc, argv);
+  Scene();
+  CRecordingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto& t = reporter.Seconds;
+  std::printf("\nAnalysis window, %d ports x %d points, the 4 reflection traces on a Smith chart:\n", kPorts,
+              kPoints);
+  if (t.count("MainFullRefresh") && t.count("SmithRedraw") && t.count("SmithMarkerMove")) {
+    std::printf("  Smith redraw / main full refresh = %6.2f   (target <= 2)\n",
+                t.at("SmithRedraw") / t.at("MainFullRefresh"));
+    std::printf("  marker move / Smith redraw       = %6.3f   (target <= 0.1)\n",
+                t.at("SmithMarkerMove") / t.at("SmithRedraw"));
+  }
+  MarkersShare();
+  ExportSmithAgainstPython();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,112 @@
+// The Analysis options of the command line, run as a script runs them:
+// --markers (text and JSON against a fixture), --export-csv --quantity,
+// --export-smith and --export-plot, and their usage errors and refusals.
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "ProcessSupport.h"
+#include "TestSupport.h"
+
+namespace {
+
+QString Fixture(const char* name) { return QString::fromStdString(FixturePath(name)); }
+const QString kFixtures = QStringLiteral(QUELVORA_FIXTURES);
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+TEST(AnalysisScriptTest, MarkersAsJsonMatchTheFixture) {
+  const CRun run = RunQuelvora({"--markers", "200,150,400", "--json", "analysis_markers.s2p"}, kFixtures);
+  EXPECT_EQ(0, run.Status) << run.Err;
+  EXPECT_EQ(ReadFixture("analysis_markers.json"), run.Out);
+  EXPECT_EQ("", run.Err);
+}
+
+TEST(AnalysisScriptTest, MarkersAsTextForTheChosenTraces) {
+  const CRun run = RunQuelvora({"--markers", "200", "--traces", "11,S21", Fixture("analysis_markers.s2p")});
+  EXPECT_EQ(0, run.Status) << run.Err;
+  EXPECT_EQ(3, std::count(run.Out.begin(), run.Out.end(), '\n')) << run.Out;  // header, S11, S21
+  EXPECT_NE(std::string::npos, run.Out.find("Frequency (MHz)"));
+  EXPECT_NE(std::string::npos, run.Out.find("4.77465e-08"));
+  EXPECT_NE(std::string::npos, run.Out.find("2.5e-09"));
+}
+
+TEST(AnalysisScriptTest, QuantityCsvHasOneColumnPerTrace) {
+  QTemporaryDir dir;
+  const QString csv = dir.filePath(QStringLiteral("gd.csv")), vswr = dir.filePath(QStringLiteral("vswr.csv"));
+  ASSERT_EQ(0, RunQuelvora({"--export-csv", csv, "--quantity", "group-delay", "--traces", "21,11",
+                            Fixture("analysis_markers.s2p")}).Status);
+  QFile file(csv);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = file.readAll().split('\n');
+  ASSERT_GE(lines.size(), 4);
+  EXPECT_EQ("Frequency (MHz),S11 group delay (s),S21 group delay (s)", lines[0].toStdString());  // grid order
+  EXPECT_TRUE(lines[1].startsWith("100,")) << lines[1].toStdString();
+  EXPECT_TRUE(lines[1].endsWith(",2.5E-9")) << lines[1].toStdString();
+  // VSWR takes the reflection traces only.
+  ASSERT_EQ(0, RunQuelvora({"--export-csv", vswr, "--quantity", "vswr", Fixture("analysis_markers.s2p")}).Status);
+  QFile vswrFile(vswr);
+  ASSERT_TRUE(vswrFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ("Frequency (MHz),S11 VSWR,S22 VSWR\n100,1.5,1\n200,3,1\n300,3,1\n", vswrFile.readAll().toStdString());
+}
+
+TEST(AnalysisScriptTest, SmithChartAndPlotPictures) {
+  QTemporaryDir dir;
+  const QString smith = dir.filePath(QStringLiteral("smith.png")), plot = dir.filePath(QStringLiteral("gd.pdf"));
+  const CRun run = RunQuelvora({"--export-smith", smith, "--export-plot", plot, "--quantity", "db", "--cursor",
+                                "150", Fixture("analysis_markers.s2p")});
+  ASSERT_EQ(0, run.Status) << run.Err;
+  const QImage picture(smith);
+  EXPECT_EQ(QSize(720, 600), picture.size());
+  // The cursor's marker 0 is drawn in red somewhere on the chart.
+  bool red = false;
+  for (int y = 0; y < picture.height() && !red; ++y)
+    for (int x = 0; x < picture.width() && !red; ++x) red = picture.pixel(x, y) == qRgb(255, 0, 0);
+  EXPECT_TRUE(red);
+  QFile pdf(plot);
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdf.readAll().startsWith("%PDF-"));
+}
+
+TEST(AnalysisScriptTest, UsageErrorsAndRefusals) {
+  QTemporaryDir dir;
+  const QString out = dir.filePath(QStringLiteral("out.png")), csv = dir.filePath(QStringLiteral("out.csv"));
+  const QString file = Fixture("analysis_markers.s2p");
+  const struct {
+    const char* Name;
+    QStringList Arguments;
+    int Status;
+    std::string Message;
+  } cases[] = {
+      {"unknown quantity", {"--export-csv", csv, "--quantity", "phase_unwrapped", file}, 2,
+       "quelvora: --quantity takes one of db, mag, phase, phase-unwrapped, group-delay, vswr, return-loss, re, "
+       "im, z-mag, z-re, z-im, not \"phase_unwrapped\""},
+      {"marker not a number", {"--markers", "1,two", file}, 2,
+       "quelvora: --markers takes frequencies such as 1.5,2.4, not \"two\""},
+      {"plot without quantity", {"--export-plot", out, file}, 2, "quelvora: --export-plot needs --quantity"},
+      {"quantity alone", {"--info", "--quantity", "db", file}, 2,
+       "quelvora: --quantity goes with --export-csv or --export-plot"},
+      {"markers and exports", {"--markers", "1", "--export-smith", out, file}, 2,
+       "quelvora: --info, --markers, --convert-to and the --export options cannot be combined"},
+      {"Smith without reflection", {"--export-smith", out, "--traces", "21", file}, 1,
+       "quelvora: " + file.toStdString() +
+           ": the Smith chart shows reflection traces (S11, S22, ... or the Z of a 1-port) and none of the "
+           "chosen traces is one"},
+      {"VSWR without reflection", {"--export-csv", csv, "--quantity", "vswr", "--traces", "12", file}, 1,
+       "quelvora: " + file.toStdString() +
+           ": --quantity vswr exists for reflection traces only (S11, S22, ... or the Z of a 1-port) and none "
+           "of the chosen traces is one"},
+      {"missing file", {"--markers", "1", "/no/such.s2p"}, 1,
+       "quelvora: Cannot open \"/no/such.s2p\": No such file or directory."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const CRun run = RunQuelvora(c.Arguments);
+    EXPECT_EQ(c.Status, run.Status);
+    EXPECT_EQ(c.Message, FirstLine(run.Err));
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_FALSE(QFile::exists(csv));
+  }
+}
+
+}  // namespace

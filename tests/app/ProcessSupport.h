@@ -1,0 +1,26 @@
+// Running the real program in its own process, as a script runs it.
+#pragma once
+
+#include <QDir>
+#include <QProcess>
+#include <QStringList>
+#include <string>
+
+struct CRun {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+// Runs the program with `arguments` in `folder`, with no display and no
+// platform chosen for it.
+inline CRun RunQuelvora(const QStringList& arguments, const QString& folder = QDir::currentPath()) {
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(name);
+  process.setProcessEnvironment(environment);
+  process.setWorkingDirectory(folder);
+  process.start(QStringLiteral(QUELVORA_BINARY), arguments);
+  process.waitForFinished(-1);
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
+}
