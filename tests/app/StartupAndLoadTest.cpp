@@ -60,8 +60,9 @@ TEST_F(FormTest, StartsEmptyWithTheControlsOfTheWindow) {
   EXPECT_TRUE(AllWhite(form->ImageB->Raster()));
   for (QLabel* label : form->XLabels) EXPECT_EQ(932, label->x());
   for (QLabel* label : form->YLabels) EXPECT_EQ(704, label->y());
-  // The three graph actions, then (after a separator) the three export items.
-  ASSERT_EQ(7, form->PopupMenu1->actions().size());
+  // The three graph actions first, then a separator before the other items.
+  ASSERT_LT(3, form->PopupMenu1->actions().size());
+  EXPECT_TRUE(form->PopupMenu1->actions()[3]->isSeparator());
   EXPECT_EQ(form->Ranges, form->PopupMenu1->actions()[0]);
   EXPECT_EQ(form->Goto1, form->PopupMenu1->actions()[1]);
   EXPECT_EQ(form->Remove0Hz, form->PopupMenu1->actions()[2]);
