@@ -32,6 +32,7 @@
 #include "touchstone/TraceNames.h"
 #include "touchstone/Writer.h"
 #include "touchstone/VectorState.h"
+#include "workers/Workers.h"
 
 namespace {
 
@@ -93,6 +94,8 @@ Markers:
                         angle, group delay and, for reflection traces, the
                         port impedance, L or C, VSWR and return loss
 
+  --threads N           use N threads for reading and converting (default:
+                        QUELVORA_THREADS, else every core; 1: one thread)
   -h, --help            print this text and exit
   -v, --version         print the version and exit
 
@@ -130,6 +133,7 @@ struct CRequest {
   bool SToZ = false, Z11 = false, RemoveFirstPoint = false;
   std::vector<double> Markers;
   bool MarkersWanted = false;
+  unsigned Threads = 0;  // --threads; 0: the environment's or every core
 
   bool Pictures() const {
     return !Exports.Png.empty() || !Exports.Pdf.empty() || !Exports.Smith.empty() || !Exports.Plot.empty();
@@ -167,9 +171,11 @@ CRequest ParseArguments(const QStringList& arguments, bool& help, bool& version)
       logX("log-x"), logYA("log-y-a"), logYB("log-y-b"), cursor("cursor", {}, "FREQ"),
       convertTo("convert-to", {}, "OUT"), sToZ("s-to-z"), z11("z11-port2-short"),
       removeFirst("remove-first-point"), info("info"), json("json"), markers("markers", {}, "F1,F2"),
-      quantity("quantity", {}, "Q"), smith("export-smith", {}, "OUT"), plot("export-plot", {}, "OUT");
+      quantity("quantity", {}, "Q"), smith("export-smith", {}, "OUT"), plot("export-plot", {}, "OUT"),
+      threads("threads", {}, "N");
   parser.addOptions({helpOption, versionOption, png, pdf, csv, traces, format, logX, logYA, logYB,
-                     cursor, convertTo, sToZ, z11, removeFirst, info, json, markers, quantity, smith, plot});
+                     cursor, convertTo, sToZ, z11, removeFirst, info, json, markers, quantity, smith, plot,
+                     threads});
   if (!parser.parse(arguments)) throw CExit{kExitUsage, Std(parser.errorText())};
   help = parser.isSet(helpOption);
   version = parser.isSet(versionOption);
@@ -250,6 +256,13 @@ CRequest ParseArguments(const QStringList& arguments, bool& help, bool& version)
     if (!ok || !std::isfinite(value))
       throw CExit{kExitUsage, "--cursor takes a frequency, not \"" + request.CursorText + "\""};
     request.Cursor = value;
+  }
+  if (parser.isSet(threads)) {
+    const std::string text = Std(parser.value(threads));
+    request.Threads = ParseThreadCount(text.c_str());
+    if (request.Threads == 0)
+      throw CExit{kExitUsage, "--threads takes a whole number from 1 to " + std::to_string(kMostWorkerThreads) +
+                                  ", not \"" + text + "\""};
   }
   return request;
 }
@@ -551,6 +564,7 @@ int RunCommandLine(int argc, char** argv) {
       PrintVersion(std::cout);
       return kExitOk;
     }
+    SetWorkerThreadCount(request.Threads);
     ClearUpperVectorState();
     if (request.Info) return RunInfo(request);
     if (request.MarkersWanted) return RunMarkers(request);

@@ -8,12 +8,11 @@
 #include <limits>
 #include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "netmath/Formats.h"
 #include "touchstone/VectorState.h"
+#include "workers/Workers.h"
 
 namespace {
 
@@ -132,35 +131,23 @@ unsigned WorkerCount(std::size_t points, std::size_t ports) {
   const double work = static_cast<double>(points) * static_cast<double>(ports * ports * ports);
   if (work < 1e6) return 1;
   unsigned threads = requestedThreads.load();
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  if (threads == 0) threads = WorkerThreadCount();
   return static_cast<unsigned>(std::min<std::size_t>(threads, points));
 }
 
 // Z of every point into `result` (trace-major, see ConvertPoints), the
 // points split into one contiguous run per worker. A worker that cannot be
-// started leaves its run to this thread.
+// started leaves its run to the others (ParallelFor).
 int64_t ConvertAllPoints(const CTouchstone& network, CDataset* result) {
   const std::size_t n = static_cast<std::size_t>(network.PortCount());
   const std::size_t points = network.Frequencies.size();
   const unsigned workers = WorkerCount(points, n);
   std::vector<int64_t> failed(workers, 0);
-  const auto run = [&](unsigned w) {
+  ParallelFor(workers, workers, [&](std::size_t w) {
     const std::size_t first = points * w / workers, last = points * (w + 1) / workers;
     CPointConverter converter(n, network.Reference);
     failed[w] = converter.ConvertPoints(network, result, first, last);
-  };
-  std::vector<std::thread> threads;
-  std::vector<unsigned> leftover;
-  for (unsigned w = 1; w < workers; ++w) {
-    try {
-      threads.emplace_back(run, w);
-    } catch (const std::system_error&) {
-      leftover.push_back(w);
-    }
-  }
-  run(0);
-  for (unsigned w : leftover) run(w);
-  for (std::thread& thread : threads) thread.join();
+  });
   int64_t total = 0;
   for (int64_t count : failed) total += count;
   return total;

@@ -65,6 +65,6 @@ CConversionResult ConvertSToZ(CTouchstone& network);
 // (kNotTwoPortS, kBadReference, kIncomplete) change nothing.
 CConversionResult ConvertToZ11Port2Short(CTouchstone& network);
 
-// `threads` workers for ConvertSToZ (0: as many as the machine has cores);
+// `threads` workers for ConvertSToZ (0: WorkerThreadCount(), the program's knob);
 // for the benchmark and the tests that check the split changes nothing.
 void SetSToZThreads(unsigned threads);

@@ -1,0 +1,74 @@
+#include "workers/Workers.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::atomic<unsigned> setCount{0};
+
+}  // namespace
+
+unsigned ParseThreadCount(const char* text) {
+  if (text == nullptr || *text == '\0') return 0;
+  unsigned long value = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return 0;
+    value = value * 10 + static_cast<unsigned>(*p - '0');
+    if (value > kMostWorkerThreads) return 0;
+  }
+  return static_cast<unsigned>(value);
+}
+
+unsigned WorkerThreadCount() {
+  if (const unsigned count = setCount.load(std::memory_order_relaxed); count != 0) return count;
+  if (const unsigned count = ParseThreadCount(std::getenv("QUELVORA_THREADS")); count != 0) return count;
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : (cores > kMostWorkerThreads ? kMostWorkerThreads : cores);
+}
+
+void SetWorkerThreadCount(unsigned threads) {
+  setCount.store(threads > kMostWorkerThreads ? kMostWorkerThreads : threads, std::memory_order_relaxed);
+}
+
+void ParallelFor(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& body) {
+  if (count == 0) return;
+  if (threads <= 1 || count == 1) {
+    for (std::size_t i = 0; i < count; ++i) body(i);
+    return;
+  }
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::exception_ptr error;
+  std::mutex errorMutex;
+  const auto work = [&] {
+    for (;;) {
+      if (failed.load(std::memory_order_relaxed)) return;
+      const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
+      if (i >= count) return;
+      try {
+        body(i);
+      } catch (...) {
+        const std::lock_guard<std::mutex> lock(errorMutex);
+        if (!error) error = std::current_exception();
+        failed = true;
+      }
+    }
+  };
+  const std::size_t helpers = (count < threads ? count : threads) - 1;
+  std::vector<std::thread> started;
+  try {
+    started.reserve(helpers);
+    for (std::size_t h = 0; h < helpers; ++h) started.emplace_back(work);
+  } catch (const std::system_error&) {  // no thread to be had: the ones started and this one do it all
+  } catch (const std::bad_alloc&) {
+  }
+  work();
+  for (std::thread& thread : started) thread.join();
+  if (error) std::rethrow_exception(error);
+}

@@ -1,0 +1,36 @@
+// The worker threads of the long loops: how many (one knob for the whole
+// program) and a parallel for that never fails for want of threads.
+//
+//   QUELVORA_THREADS=1 quelvora --info big.s32p   # exactly the one-thread path
+//   quelvora --threads 2 --info big.s32p          # the same knob on the command line
+//
+// Without either, every core of the machine is used.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+// The number of threads a long loop may use, the calling thread included:
+// the count set by SetWorkerThreadCount, else QUELVORA_THREADS (a whole
+// number from 1 to kMostWorkerThreads; anything else is ignored), else the
+// number of cores. Always at least 1.
+unsigned WorkerThreadCount();
+
+// Sets the count for the rest of the run (--threads N); 0 goes back to
+// QUELVORA_THREADS or the number of cores. Values above kMostWorkerThreads
+// are taken as kMostWorkerThreads.
+void SetWorkerThreadCount(unsigned threads);
+
+inline constexpr unsigned kMostWorkerThreads = 256;
+
+// "4" -> 4, " 4" / "4x" / "0" / "" / "99999" -> 0 (not a thread count).
+unsigned ParseThreadCount(const char* text);
+
+// Runs body(i) for every i in [0, count), on at most `threads` threads: the
+// calling thread and up to threads - 1 started for the call. Tasks are
+// handed out in increasing order, one at a time, so uneven tasks balance. A
+// thread that cannot be started (std::system_error) leaves its share to the
+// others, at worst all of it to the calling thread. Returns once every task
+// has run; the first exception a task threw is then thrown again here (the
+// tasks not yet begun by then are skipped).
+void ParallelFor(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& body);
