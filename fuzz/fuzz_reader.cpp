@@ -1,6 +1,8 @@
 // libFuzzer target for the Touchstone reader: any bytes must end in one of
-// the read statuses, with a network that the rest of the program can walk,
-// and the same bytes fed in small pieces must give exactly the same load.
+// the read statuses, with a network that the rest of the program can walk;
+// the same bytes fed in small pieces, and read on three threads with tasks
+// of a few bytes (so that task borders fall everywhere), must give exactly
+// the same load.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,11 +11,32 @@
 
 #include "fuzz/NullSink.h"
 #include "touchstone/Reader.h"
+#include "touchstone/ReaderLoad.h"
+#include "workers/Workers.h"
 
 namespace {
 
 void Check(bool condition) {
   if (!condition) std::abort();
+}
+
+// Two loads left the same network and state, to the bit.
+void CheckSameLoad(const CTouchstone& a, const CReaderState& aState, const CReadResult& aResult, const CTouchstone& b,
+                   const CReaderState& bState, const CReadResult& bResult) {
+  Check(aResult.Status == bResult.Status && aResult.Message == bResult.Message);
+  Check(aState.LineCount == bState.LineCount && aState.FrequencyCount == bState.FrequencyCount &&
+        aState.OptionLineNumber == bState.OptionLineNumber && aState.NextTrace == bState.NextTrace &&
+        aState.InNoiseBlock == bState.InNoiseBlock);
+  Check(a.Frequencies.size() == b.Frequencies.size() && a.Traces.size() == b.Traces.size());
+  Check(a.Frequencies.empty() ||
+        std::memcmp(a.Frequencies.data(), b.Frequencies.data(), a.Frequencies.size() * sizeof(CFrequency)) == 0);
+  for (std::size_t t = 0; t < a.Traces.size(); ++t) {
+    Check(a.Traces[t].size() == b.Traces[t].size());
+    Check(a.Traces[t].empty() ||
+          std::memcmp(a.Traces[t].data(), b.Traces[t].data(), a.Traces[t].size() * sizeof(CDataset)) == 0);
+  }
+  Check(std::memcmp(&a.Reference, &b.Reference, sizeof(double)) == 0 && a.FrequencyUnit == b.FrequencyUnit &&
+        a.ParameterKind == b.ParameterKind);
 }
 
 }  // namespace
@@ -56,17 +79,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (std::size_t at = 0; at < size && reader.Feed(bytes.substr(at, step)); at += step) {
   }
   const CReadResult piecesResult = reader.Finish();
-  Check(piecesResult.Status == result.Status && piecesResult.Message == result.Message);
-  Check(piecesState.LineCount == state.LineCount && piecesState.FrequencyCount == state.FrequencyCount &&
-        piecesState.OptionLineNumber == state.OptionLineNumber);
-  Check(pieces.Frequencies.size() == network.Frequencies.size() && pieces.Traces.size() == network.Traces.size());
-  Check(pieces.Frequencies.empty() || std::memcmp(pieces.Frequencies.data(), network.Frequencies.data(),
-                                                  network.Frequencies.size() * sizeof(CFrequency)) == 0);
-  for (std::size_t t = 0; t < network.Traces.size(); ++t) {
-    Check(pieces.Traces[t].size() == network.Traces[t].size());
-    Check(network.Traces[t].empty() || std::memcmp(pieces.Traces[t].data(), network.Traces[t].data(),
-                                                   network.Traces[t].size() * sizeof(CDataset)) == 0);
-  }
-  Check(pieces.Reference == network.Reference);
+  CheckSameLoad(network, state, result, pieces, piecesState, piecesResult);
+
+  // Three threads, tasks of a 48th of the input or so: about eight task windows per input,
+  // their borders falling anywhere as the inputs vary.
+  SetWorkerThreadCount(3);
+  SetParallelReadSettings({size / 48 + size % 7 + 1, 1});
+  CTouchstone parallel;
+  CReaderState parallelState;
+  parallelState.BeginLoad();
+  const CReadResult parallelResult = ReadTouchstone(bytes, parallel, parallelState, sink);
+  SetParallelReadSettings({});
+  SetWorkerThreadCount(0);
+  CheckSameLoad(network, state, result, parallel, parallelState, parallelResult);
   return 0;
 }

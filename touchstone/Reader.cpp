@@ -3,6 +3,8 @@
 #include <new>
 #include <stdexcept>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <atomic>
 #include <system_error>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "touchstone/ReaderLoad.h"
 #include "touchstone/TouchstoneFile.h"
 #include "touchstone/VectorState.h"
+#include "workers/Workers.h"
 
 namespace {
 
@@ -210,6 +214,73 @@ std::vector<std::string_view> SplitTokens(const char* p, const char* end) {
   }
 }
 
+// A line that may hold numbers (cut at '!' already): something other than
+// blanks that starts with neither '#' (the option line) nor '[' (a keyword).
+inline bool HoldsNumbers(const char* p, const char* end) {
+  while (p != end && IsBlank(*p)) ++p;
+  return p != end && *p != '#' && *p != '[';
+}
+
+// Converts the numbers of the whole lines [p, end) (the last one ends with
+// LF) into `out`, cutting lines and tokens exactly as the load does: lines
+// at LF, CR LF or a lone CR, each cut at its first '!'. A line with a token
+// that is not a number is left to the load (kReadLive).
+void ConvertAhead(const char* p, const char* const end, CLinesAhead& out) {
+  out.Tokens.clear();
+  out.Numbers.clear();
+  const auto find = [end](const char* from, char c) {
+    const void* found = std::memchr(from, c, static_cast<std::size_t>(end - from));
+    return found != nullptr ? static_cast<const char*>(found) : end;
+  };
+  const char* nextLf = find(p, '\n');
+  const char* nextCr = find(p, '\r');
+  while (p != end) {
+    if (nextLf < p) nextLf = find(p, '\n');
+    if (nextCr < p) nextCr = find(p, '\r');
+    const char* const lineEnd = nextCr < nextLf ? nextCr : nextLf;
+    const char* next = lineEnd == end ? end : lineEnd + 1;
+    if (lineEnd == nextCr && next != end && *next == '\n') ++next;
+    const char* stop = lineEnd;
+    if (const void* bang = std::memchr(p, '!', static_cast<std::size_t>(lineEnd - p))) {
+      stop = static_cast<const char*>(bang);
+    }
+    if (HoldsNumbers(p, stop)) {
+      const std::size_t first = out.Numbers.size();
+      uint32_t tokens = 0;
+      for (const char* q = p;;) {
+        while (q != stop && IsBlank(*q)) ++q;
+        if (q == stop) break;
+        double value;
+        const char* after = ParseNumberPrefix(q, stop, value);
+        if (after == nullptr || (after != stop && !IsBlank(*after))) {
+          tokens = CLinesAhead::kReadLive;
+          out.Numbers.resize(first);
+          break;
+        }
+        out.Numbers.push_back(value);
+        ++tokens;
+        q = after;
+      }
+      out.Tokens.push_back(tokens);
+    }
+    p = next;
+  }
+}
+
+std::atomic<std::size_t> taskBytesSetting{0};
+std::atomic<uint64_t> parallelFromSetting{0};
+
+constexpr uint64_t kParallelFrom = uint64_t{4} << 20;
+// At most this many bytes of input are converted ahead at a time: their
+// numbers take up to six times as much (a line "1" takes 2 bytes of input,
+// 4 for its token count and 8 for its number), which the load's allowance of
+// 64 MiB over the network must hold.
+constexpr std::size_t kMostAheadBytes = std::size_t{4} << 20;
+constexpr std::size_t kMostTaskBytes = std::size_t{512} << 10;
+// A task cut after the first LF past its TaskBytes grows with a long line;
+// one longer than this is read as usual rather than converted ahead.
+constexpr std::size_t kLongestTask = 4 * kMostTaskBytes;
+
 }  // namespace
 
 std::string NotAFloatMessage(std::string_view token) {
@@ -273,7 +344,7 @@ bool CLoad::Feed(std::string_view piece) {
         return false;
       }
     }
-    const char* tail = ReadLines(p, end, base);
+    const char* tail = Threads > 1 ? ReadLinesInParallel(p, end, base) : ReadLines(p, end, base);
     if (tail == nullptr) {
       Ended = true;
       return false;
@@ -316,6 +387,25 @@ CReadResult CLoad::Finish() {
   } catch (const std::bad_alloc&) {  // no room for the trimmed copy: keep the lists as they are
   }
   return Result;
+}
+
+CLoad::CLoad(CTouchstone& network, CReaderState& state, CReaderSink& sink, uint64_t expectedSize)
+    : Network(network), State(state), Sink(sink), ExpectedSize(expectedSize) {
+  Threads = ReaderThreads(expectedSize);
+  if (Threads == 1) return;
+  const std::size_t taskBytes = taskBytesSetting.load();
+  TaskBytes = taskBytes != 0 ? taskBytes : std::min(kMostTaskBytes, kMostAheadBytes / (2 * Threads));
+}
+
+unsigned ReaderThreads(uint64_t inputSize) {
+  const uint64_t from = parallelFromSetting.load();
+  if (inputSize < (from != 0 ? from : kParallelFrom)) return 1;  // small inputs: one thread
+  return std::min(WorkerThreadCount(), 64u);
+}
+
+void SetParallelReadSettings(CParallelReadSettings settings) {
+  taskBytesSetting = settings.TaskBytes;
+  parallelFromSetting = settings.ParallelFrom;
 }
 
 // Reads the complete lines of [p, end); returns where the incomplete last
@@ -363,10 +453,76 @@ CReadResult CLoad::Finish() {
   return p;
 }
 
+// The complete lines of [p, end) as ReadLines reads them, their numbers
+// converted ahead on the worker threads. The lines up to the last LF are cut
+// into tasks of whole lines (a cut after an LF always falls between two
+// lines); the tasks are converted in parallel, a few MiB at a time, then
+// read in order on this thread by ReadLines, which takes each line's numbers
+// from CLinesAhead instead of converting them. Everything else (line count,
+// option line, keywords, noise block, records, progress, a cancel) happens
+// on this thread as on the one-thread path, so the load is the same to the
+// bit. The lines after the last LF are read as usual.
+const char* CLoad::ReadLinesInParallel(const char* p, const char* const end, const char* const base) {
+  const std::size_t tasksAtATime = 2 * static_cast<std::size_t>(Threads);
+  std::vector<std::pair<const char*, const char*>> tasks;
+  while (p != end) {
+    const std::size_t window = std::min(static_cast<std::size_t>(end - p), TaskBytes * tasksAtATime);
+    const void* lastLf = memrchr(p, '\n', window);
+    if (lastLf == nullptr) lastLf = std::memchr(p + window, '\n', static_cast<std::size_t>(end - p) - window);
+    if (lastLf == nullptr) break;  // no LF left: the rest is read as usual
+    const char* const stop = static_cast<const char*>(lastLf) + 1;
+    tasks.clear();
+    for (const char* from = p; from != stop;) {
+      const char* to = from + std::min(TaskBytes, static_cast<std::size_t>(stop - from));
+      if (to != stop) {
+        const void* lf = std::memchr(to - 1, '\n', static_cast<std::size_t>(stop - to + 1));
+        to = static_cast<const char*>(lf) + 1;  // found: stop - 1 is an LF
+      }
+      tasks.emplace_back(from, to);
+      from = to;
+    }
+    if (Ahead.size() < tasks.size()) Ahead.resize(tasks.size());
+    ParallelFor(tasks.size(), Threads, [&](std::size_t t) {
+      CLinesAhead& ahead = Ahead[t];
+      ahead.Converted = false;
+      if (static_cast<std::size_t>(tasks[t].second - tasks[t].first) > kLongestTask) return;  // a huge line
+      try {
+        ConvertAhead(tasks[t].first, tasks[t].second, ahead);
+        ahead.Converted = true;
+      } catch (const std::bad_alloc&) {  // this task's lines are converted as they are read
+        ahead.Converted = false;
+        ahead.Tokens = {};
+        ahead.Numbers = {};
+      } catch (const std::length_error&) {
+        ahead.Converted = false;
+      }
+    });
+    for (std::size_t t = 0; t < tasks.size(); ++t) {
+      Stretch = Ahead[t].Converted ? &Ahead[t] : nullptr;
+      StretchLine = 0;
+      StretchNumber = 0;
+      const char* const tail = ReadLines(tasks[t].first, tasks[t].second, base);
+      Stretch = nullptr;
+      LineTokens = kNotAhead;
+      if (tail == nullptr) return nullptr;
+    }
+    p = stop;
+  }
+  return ReadLines(p, end, base);
+}
+
 bool CLoad::ReadCountedLine(const char* begin, const char* end) {
   if (State.LineCount < std::numeric_limits<int32_t>::max()) ++State.LineCount;
   if (const void* bang = std::memchr(begin, '!', static_cast<std::size_t>(end - begin))) {
     end = static_cast<const char*>(bang);
+  }
+  LineTokens = kNotAhead;
+  if (Stretch != nullptr && HoldsNumbers(begin, end)) {  // the same test as ConvertAhead's
+    LineTokens = Stretch->Tokens[StretchLine++];
+    if (LineTokens != CLinesAhead::kReadLive) {
+      LineNumbers = Stretch->Numbers.data() + StretchNumber;
+      StretchNumber += LineTokens;
+    }
   }
   return ReadLine(begin, end);
 }
@@ -417,6 +573,14 @@ bool CLoad::ReadOptionLine(const char* begin, const char* end) {
 // Converts every token of the line into Values, up to the first one that is
 // not a number (BadIndex, BadToken); counts all tokens into TokenCount.
 void CLoad::ParseTokens(const char* p, const char* end) {
+  const uint32_t ahead = LineTokens;
+  LineTokens = kNotAhead;  // the numbers of a line converted ahead are taken once
+  if (ahead < kNotAhead) {
+    Values.assign(LineNumbers, LineNumbers + ahead);
+    TokenCount = ahead;
+    BadIndex = -1;
+    return;
+  }
   Values.clear();
   TokenCount = 0;
   BadIndex = -1;
@@ -540,9 +704,34 @@ void Prefault(T* first, std::size_t count) {
 #endif
 }
 
+// Gives the whole pages of [first, first + count) back to the system: they
+// read as zeros when touched again. The vector keeps its capacity; nothing
+// is copied.
+template <class T>
+void ReleasePages(T* first, std::size_t count) {
+#if defined(__linux__)
+  constexpr std::size_t kPage = 4096;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(first) + kPage - 1) & ~(kPage - 1);
+  const auto end = reinterpret_cast<std::uintptr_t>(first + count) & ~(kPage - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);  // best effort
+#else
+  (void)first;
+  (void)count;
+#endif
+}
+
+// Lists up to this size are copied to their own size when the guess of Grow
+// left more than a 32nd unused; a bigger list keeps its capacity, as the copy
+// would hold the list twice for a moment (a 10,000,000-point 1-port file has
+// a 153 MiB trace), and gives the unused pages back instead.
+constexpr std::size_t kTrimByCopyBytes = std::size_t{16} << 20;
+
 template <class T>
 void TrimList(std::vector<T>& list) {
-  if (list.capacity() - list.size() > list.size() / 32 + 4) list.shrink_to_fit();
+  const std::size_t unused = list.capacity() - list.size();
+  if (unused <= list.size() / 32 + 4) return;
+  if (list.size() * sizeof(T) <= kTrimByCopyBytes) list.shrink_to_fit();
+  else ReleasePages(list.data() + list.size(), unused);
 }
 
 }  // namespace
@@ -568,7 +757,7 @@ void CLoad::Grow(std::vector<T>& list, std::size_t completed) {
 template void CLoad::Grow(std::vector<CDataset>&, std::size_t);
 template void CLoad::Grow(std::vector<CFrequency>&, std::size_t);
 
-// Gives back what the guess of Grow left unused, when it is worth a copy.
+// Gives back what the guess of Grow left unused (see TrimList).
 void CLoad::TrimCapacity() {
   TrimList(Network.Frequencies);
   for (CTrace& trace : Network.Traces) TrimList(trace);

@@ -39,10 +39,38 @@ struct CVersion2State {
   double PendingA = 0.0;     // the first number of a pair whose second is still to come
 };
 
+// The numbers of a stretch of whole lines, converted ahead of the load on a
+// worker thread. Lines count here when, after cutting at '!' and skipping
+// blanks, something is left that starts with neither '#' nor '[': the lines
+// that may hold numbers. For each, in order, its token count (kReadLive:
+// the line holds a token that is not a number and is read as usual, message
+// and all); their numbers follow each other in Numbers.
+//
+//   "1 0.5 90\n! note\n 2 0.4 80 ! end\n" -> Tokens 3 3, Numbers 1 0.5 90 2 0.4 80
+struct CLinesAhead {
+  static constexpr uint32_t kReadLive = UINT32_MAX;
+  std::vector<uint32_t> Tokens;
+  std::vector<double> Numbers;
+  bool Converted = false;  // false: nothing converted (a huge line, no memory); all lines read as usual
+};
+
+// How a big input is cut for the worker threads: tasks of about TaskBytes
+// of whole lines, twice as many tasks as threads at a time, from inputs of
+// ParallelFrom bytes on (smaller ones are read on one thread).
+struct CParallelReadSettings {
+  std::size_t TaskBytes = 0;   // 0: chosen from the thread count
+  uint64_t ParallelFrom = 0;   // 0: the default, 4 MiB
+};
+// The threads a load of `inputSize` bytes uses: 1 below ParallelFrom, else
+// WorkerThreadCount() (at most 64).
+unsigned ReaderThreads(uint64_t inputSize);
+// Tests force tiny tasks so that task borders fall everywhere; {} restores
+// the defaults. Takes effect for loads that start afterwards.
+void SetParallelReadSettings(CParallelReadSettings settings);
+
 class CLoad {
  public:
-  CLoad(CTouchstone& network, CReaderState& state, CReaderSink& sink, uint64_t expectedSize)
-      : Network(network), State(state), Sink(sink), ExpectedSize(expectedSize) {}
+  CLoad(CTouchstone& network, CReaderState& state, CReaderSink& sink, uint64_t expectedSize);
 
   bool Feed(std::string_view piece);
   CReadResult Finish();
@@ -50,6 +78,7 @@ class CLoad {
  private:
   // ---- Lines (Reader.cpp) ---------------------------------------------------
   const char* ReadLines(const char* p, const char* end, const char* base);
+  const char* ReadLinesInParallel(const char* p, const char* end, const char* base);
   bool ReadCountedLine(const char* begin, const char* end);
   bool ReadLine(const char* begin, const char* end);
   bool ReadOptionLine(const char* begin, const char* end);
@@ -107,6 +136,17 @@ class CLoad {
   uint64_t NextProgress = kProgressStep;
 
   std::vector<double> Values;  // the numbers of the current line
+  // Lines converted ahead (ReadLinesInParallel): the stretch being read, the
+  // next of its lines and numbers, and the token count of the current line
+  // (kNotAhead when the line was not converted ahead).
+  static constexpr uint32_t kNotAhead = UINT32_MAX - 1;
+  unsigned Threads = 1;          // 1: every line converted as it is read
+  std::size_t TaskBytes = 0;
+  std::vector<CLinesAhead> Ahead;
+  const CLinesAhead* Stretch = nullptr;
+  std::size_t StretchLine = 0, StretchNumber = 0;
+  uint32_t LineTokens = kNotAhead;
+  const double* LineNumbers = nullptr;
   std::size_t TokenCount = 0;
   long long BadIndex = -1;     // first token that is not a number, or -1
   std::string_view BadToken;
