@@ -13,7 +13,10 @@
 #include <cstring>
 #include <limits>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include <sys/mman.h>
@@ -395,6 +398,7 @@ CLoad::CLoad(CTouchstone& network, CReaderState& state, CReaderSink& sink, uint6
   if (Threads == 1) return;
   const std::size_t taskBytes = taskBytesSetting.load();
   TaskBytes = taskBytes != 0 ? taskBytes : std::min(kMostTaskBytes, kMostAheadBytes / (2 * Threads));
+  if (TaskBytes == 0) TaskBytes = 1;
 }
 
 unsigned ReaderThreads(uint64_t inputSize) {
@@ -453,62 +457,155 @@ void SetParallelReadSettings(CParallelReadSettings settings) {
   return p;
 }
 
+namespace {
+
+// Converts the tasks ahead of the reading, in order, on helper threads:
+// task i goes into slot i % slots, and only once the reader has released
+// task i - slots, so the numbers in flight stay within the slots. The reader
+// takes the tasks in order; one that no helper has begun it converts itself,
+// so the load goes on (on this thread alone) when no helper could be started.
+class CConversionPipeline {
+ public:
+  using CTask = std::pair<const char*, const char*>;
+
+  CConversionPipeline(const std::vector<CTask>& tasks, std::vector<CLinesAhead>& slots, unsigned helpers)
+      : tasks_(tasks), slots_(slots), states_(tasks.size(), kWaiting) {
+    try {
+      for (unsigned h = 0; h < helpers; ++h) threads_.emplace_back([this] { Help(); });
+    } catch (const std::system_error&) {  // fewer helpers, or none
+    } catch (const std::bad_alloc&) {
+    }
+  }
+
+  ~CConversionPipeline() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  CConversionPipeline(const CConversionPipeline&) = delete;
+  CConversionPipeline& operator=(const CConversionPipeline&) = delete;
+
+  // Task i converted (the reader takes them in order).
+  const CLinesAhead& Take(std::size_t i) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (states_[i] == kWaiting) {
+      states_[i] = kConverting;
+      lock.unlock();
+      Convert(i);
+      lock.lock();
+      states_[i] = kDone;
+    } else {
+      changed_.wait(lock, [&] { return states_[i] == kDone; });
+    }
+    return slots_[i % slots_.size()];
+  }
+
+  // The reader is done with task i: its slot may take task i + slots.
+  void Release(std::size_t i) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      released_ = i + 1;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  enum State : uint8_t { kWaiting, kConverting, kDone };
+
+  void Convert(std::size_t i) {
+    CLinesAhead& ahead = slots_[i % slots_.size()];
+    ahead.Converted = false;
+    if (static_cast<std::size_t>(tasks_[i].second - tasks_[i].first) > kLongestTask) return;  // a huge line
+    try {
+      ConvertAhead(tasks_[i].first, tasks_[i].second, ahead);
+      ahead.Converted = true;
+    } catch (const std::bad_alloc&) {  // the lines of this task are converted as they are read
+      ahead.Tokens = {};
+      ahead.Numbers = {};
+    } catch (const std::length_error&) {
+    }
+  }
+
+  void Help() {
+    ClearUpperVectorState();
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return stop_ || next_ >= tasks_.size() || next_ < released_ + slots_.size(); });
+      if (stop_ || next_ >= tasks_.size()) return;
+      const std::size_t i = next_++;
+      if (states_[i] != kWaiting) continue;  // the reader took it first
+      states_[i] = kConverting;
+      lock.unlock();
+      Convert(i);
+      lock.lock();
+      states_[i] = kDone;
+      changed_.notify_all();
+    }
+  }
+
+  const std::vector<CTask>& tasks_;
+  std::vector<CLinesAhead>& slots_;
+  std::vector<State> states_;
+  std::size_t next_ = 0;      // the next task for a helper
+  std::size_t released_ = 0;  // tasks the reader is done with
+  bool stop_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
 // The complete lines of [p, end) as ReadLines reads them, their numbers
-// converted ahead on the worker threads. The lines up to the last LF are cut
+// converted ahead on helper threads. The lines up to the last LF are cut
 // into tasks of whole lines (a cut after an LF always falls between two
-// lines); the tasks are converted in parallel, a few MiB at a time, then
-// read in order on this thread by ReadLines, which takes each line's numbers
-// from CLinesAhead instead of converting them. Everything else (line count,
+// lines); helpers convert the tasks a few ahead while this thread reads
+// them in order with ReadLines, which takes each line's numbers from
+// CLinesAhead instead of converting them. Everything else (line count,
 // option line, keywords, noise block, records, progress, a cancel) happens
 // on this thread as on the one-thread path, so the load is the same to the
 // bit. The lines after the last LF are read as usual.
 const char* CLoad::ReadLinesInParallel(const char* p, const char* const end, const char* const base) {
-  const std::size_t tasksAtATime = 2 * static_cast<std::size_t>(Threads);
-  std::vector<std::pair<const char*, const char*>> tasks;
-  while (p != end) {
-    const std::size_t window = std::min(static_cast<std::size_t>(end - p), TaskBytes * tasksAtATime);
-    const void* lastLf = memrchr(p, '\n', window);
-    if (lastLf == nullptr) lastLf = std::memchr(p + window, '\n', static_cast<std::size_t>(end - p) - window);
-    if (lastLf == nullptr) break;  // no LF left: the rest is read as usual
-    const char* const stop = static_cast<const char*>(lastLf) + 1;
-    tasks.clear();
-    for (const char* from = p; from != stop;) {
-      const char* to = from + std::min(TaskBytes, static_cast<std::size_t>(stop - from));
-      if (to != stop) {
-        const void* lf = std::memchr(to - 1, '\n', static_cast<std::size_t>(stop - to + 1));
-        to = static_cast<const char*>(lf) + 1;  // found: stop - 1 is an LF
-      }
-      tasks.emplace_back(from, to);
-      from = to;
+  const void* lastLf = memrchr(p, '\n', static_cast<std::size_t>(end - p));
+  if (lastLf == nullptr) return ReadLines(p, end, base);
+  const char* const stop = static_cast<const char*>(lastLf) + 1;
+  std::vector<CConversionPipeline::CTask> tasks;
+  for (const char* from = p; from != stop;) {
+    const char* to = from + std::min(TaskBytes, static_cast<std::size_t>(stop - from));
+    if (to != stop) {
+      const void* lf = std::memchr(to - 1, '\n', static_cast<std::size_t>(stop - to + 1));
+      to = static_cast<const char*>(lf) + 1;  // found: stop - 1 is an LF
     }
-    if (Ahead.size() < tasks.size()) Ahead.resize(tasks.size());
-    ParallelFor(tasks.size(), Threads, [&](std::size_t t) {
-      CLinesAhead& ahead = Ahead[t];
-      ahead.Converted = false;
-      if (static_cast<std::size_t>(tasks[t].second - tasks[t].first) > kLongestTask) return;  // a huge line
-      try {
-        ConvertAhead(tasks[t].first, tasks[t].second, ahead);
-        ahead.Converted = true;
-      } catch (const std::bad_alloc&) {  // this task's lines are converted as they are read
-        ahead.Converted = false;
-        ahead.Tokens = {};
-        ahead.Numbers = {};
-      } catch (const std::length_error&) {
-        ahead.Converted = false;
+    tasks.emplace_back(from, to);
+    from = to;
+  }
+  if (Ahead.size() < 2 * static_cast<std::size_t>(Threads)) Ahead.resize(2 * static_cast<std::size_t>(Threads));
+  {
+    CConversionPipeline pipeline(tasks, Ahead, Threads - 1);
+    struct CForget {  // the stretch is not looked at after this call, whatever ends it
+      CLoad& Load;
+      ~CForget() {
+        Load.Stretch = nullptr;
+        Load.LineTokens = kNotAhead;
       }
-    });
+    } forget{*this};
     for (std::size_t t = 0; t < tasks.size(); ++t) {
-      Stretch = Ahead[t].Converted ? &Ahead[t] : nullptr;
+      const CLinesAhead& ahead = pipeline.Take(t);
+      Stretch = ahead.Converted ? &ahead : nullptr;
       StretchLine = 0;
       StretchNumber = 0;
       const char* const tail = ReadLines(tasks[t].first, tasks[t].second, base);
       Stretch = nullptr;
       LineTokens = kNotAhead;
+      pipeline.Release(t);
       if (tail == nullptr) return nullptr;
     }
-    p = stop;
   }
-  return ReadLines(p, end, base);
+  return ReadLines(stop, end, base);
 }
 
 bool CLoad::ReadCountedLine(const char* begin, const char* end) {

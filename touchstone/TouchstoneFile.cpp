@@ -1,5 +1,7 @@
 #include "touchstone/TouchstoneFile.h"
 
+#include "touchstone/ReaderLoad.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -14,6 +16,9 @@
 namespace {
 
 constexpr std::size_t kChunk = std::size_t{1} << 20;
+// A file read on several threads comes in bigger pieces, so that the helper
+// threads, started once a piece, convert many tasks each time.
+constexpr std::size_t kParallelChunk = std::size_t{8} << 20;
 
 // Why a path that exists is not a file the reader can take.
 std::string NotARegularFile(mode_t mode) {
@@ -62,7 +67,7 @@ bool CTouchstoneFile::Open(const std::string& path, std::string& reason) {
 CReadResult CTouchstoneFile::Read(CTouchstone& network, CReaderState& state, CReaderSink& sink) {
   CReadResult result;
   try {
-    std::vector<char> chunk(kChunk);
+    std::vector<char> chunk(ReaderThreads(size_) > 1 ? kParallelChunk : kChunk);
     CTouchstoneReader reader(network, state, sink, size_);
     for (;;) {
       const ssize_t count = ::read(fd_, chunk.data(), chunk.size());

@@ -1,6 +1,7 @@
 // Reading a Touchstone file from disk: only regular files open (a named pipe
 // would block, /dev/zero would never end), and the file is read in chunks of
-// 1 MiB, so a load needs the network's own memory and little more.
+// 1 MiB (8 MiB when it is read on several threads), so a load needs the
+// network's own memory and little more.
 #pragma once
 
 #include <cstdint>
