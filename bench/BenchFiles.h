@@ -3,6 +3,7 @@
 #pragma once
 
 #include <charconv>
+#include <fstream>
 #include <map>
 #include <random>
 #include <string>
@@ -34,8 +35,11 @@ inline void AppendNumber(std::string& out, double value, int digits, bool scient
 }
 
 // A Touchstone file in MA form, four pairs per line; magnitudes and angles
-// with 12 to 16 significant digits drawn at random (fixed seed).
-inline std::string GenerateFile(const CFileShape& shape) {
+// with 12 to 16 significant digits drawn at random (fixed seed). `flush`
+// takes the text so far whenever it passes 4 MB (and at the end), so that a
+// file of hundreds of MB can go to disk without being held whole.
+template <class Flush>
+void GenerateFileInto(const CFileShape& shape, std::string& out, Flush flush) {
   std::mt19937_64 random(12345);
   std::uniform_real_distribution<double> magnitude(1e-4, 1.0);
   std::uniform_real_distribution<double> angle(-180.0, 180.0);
@@ -43,8 +47,7 @@ inline std::string GenerateFile(const CFileShape& shape) {
   const int pairs = shape.Ports * shape.Ports;
   const char* separator = shape.Wide ? "  " : " ";
 
-  std::string out = "! Generated for the reader benchmark\n# GHz S MA R 50\n";
-  out.reserve(static_cast<std::size_t>(shape.Points) * static_cast<std::size_t>(pairs) * 48);
+  out += "! Generated for the reader benchmark\n# GHz S MA R 50\n";
   for (int point = 0; point < shape.Points; ++point) {
     AppendNumber(out, 0.01 + point * 0.0001, 15, false);
     for (int k = 0; k < pairs; ++k) {
@@ -55,8 +58,29 @@ inline std::string GenerateFile(const CFileShape& shape) {
       AppendNumber(out, angle(random), digits(random), shape.Wide);
     }
     out += '\n';
+    if (out.size() > (4u << 20)) flush(out);
   }
+  flush(out);
+}
+
+inline std::string GenerateFile(const CFileShape& shape) {
+  std::string out;
+  out.reserve(static_cast<std::size_t>(shape.Points) * static_cast<std::size_t>(shape.Ports * shape.Ports) * 48);
+  GenerateFileInto(shape, out, [](std::string&) {});
   return out;
+}
+
+// The same bytes written to `path` a few MB at a time; its size in bytes.
+inline std::size_t WriteGeneratedFile(const CFileShape& shape, const std::string& path) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  std::size_t size = 0;
+  std::string out;
+  GenerateFileInto(shape, out, [&](std::string& text) {
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    size += text.size();
+    text.clear();
+  });
+  return size;
 }
 
 inline const std::string& FileBytes(int index) {
