@@ -204,13 +204,15 @@ CConversionResult ConvertSToZ(CTouchstone& network) {
   ConvertFormat(network, kFormatRI);  // into RI never refuses
   CConversionResult result;
   if (!network.Traces.empty()) {
-    // The result buffer: every trace of every point, filled by the workers
-    // (each first touching its own pages), copied into the network only
-    // once it is complete.
+    // The result buffer: every trace of every point, its pages touched in
+    // bulk first, filled by the workers, copied into the network only once
+    // it is complete.
     const std::size_t points = network.Frequencies.size();
     const std::unique_ptr<CDataset[], CFree> z(
         static_cast<CDataset*>(std::malloc(network.Traces.size() * points * sizeof(CDataset) + 1)));
     if (!z) throw std::bad_alloc();
+    PopulateFreshMemory(z.get(), network.Traces.size() * points * sizeof(CDataset),
+                        WorkerCount(points, ports));
     result.UnconvertedPoints = ConvertAllPoints(network, z.get());
     for (std::size_t k = 0; k < network.Traces.size(); ++k)
       std::memcpy(network.Traces[k].data(), z.get() + k * points, points * sizeof(CDataset));

@@ -471,7 +471,7 @@ class CConversionPipeline {
   CConversionPipeline(const std::vector<CTask>& tasks, std::vector<CLinesAhead>& slots, unsigned helpers)
       : tasks_(tasks), slots_(slots), states_(tasks.size(), kWaiting) {
     try {
-      for (unsigned h = 0; h < helpers; ++h) threads_.emplace_back([this] { Help(); });
+      for (unsigned h = 0; h < helpers; ++h) threads_.push_back(StartWorkerThread([this] { Help(); }));
     } catch (const std::system_error&) {  // fewer helpers, or none
     } catch (const std::bad_alloc&) {
     }

@@ -1,16 +1,22 @@
 #include "workers/Workers.h"
 
+#include <sys/mman.h>
+
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
 
 std::atomic<unsigned> setCount{0};
+std::atomic<unsigned> failingStarts{0};
+
 
 }  // namespace
 
@@ -30,6 +36,16 @@ unsigned WorkerThreadCount() {
   if (const unsigned count = ParseThreadCount(std::getenv("QUELVORA_THREADS")); count != 0) return count;
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : (cores > kMostWorkerThreads ? kMostWorkerThreads : cores);
+}
+
+void FailThreadStartsForTesting(unsigned count) { failingStarts = count; }
+
+std::thread StartWorkerThread(std::function<void()> work) {
+  for (unsigned left = failingStarts.load(); left > 0;) {
+    if (failingStarts.compare_exchange_weak(left, left - 1))
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  }
+  return std::thread(std::move(work));
 }
 
 void SetWorkerThreadCount(unsigned threads) {
@@ -64,11 +80,31 @@ void ParallelFor(std::size_t count, unsigned threads, const std::function<void(s
   std::vector<std::thread> started;
   try {
     started.reserve(helpers);
-    for (std::size_t h = 0; h < helpers; ++h) started.emplace_back(work);
+    for (std::size_t h = 0; h < helpers; ++h) started.push_back(StartWorkerThread(work));
   } catch (const std::system_error&) {  // no thread to be had: the ones started and this one do it all
   } catch (const std::bad_alloc&) {
   }
   work();
   for (std::thread& thread : started) thread.join();
   if (error) std::rethrow_exception(error);
+}
+
+void PopulateFreshMemory(void* data, std::size_t bytes, unsigned threads) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  constexpr std::size_t kPage = 4096;
+  if (bytes < (std::size_t{1} << 20)) return;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kPage - 1);
+  if (end <= begin) return;
+  const std::size_t pages = (end - begin) / kPage;
+  const std::size_t shares = threads < 1 ? 1 : threads;
+  ParallelFor(shares, static_cast<unsigned>(shares), [&](std::size_t share) {
+    const std::size_t first = pages * share / shares, last = pages * (share + 1) / shares;
+    if (last > first) madvise(reinterpret_cast<void*>(begin + first * kPage), (last - first) * kPage, MADV_POPULATE_WRITE);
+  });
+#else
+  (void)data;
+  (void)bytes;
+  (void)threads;
+#endif
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <thread>
 
 // The number of threads a long loop may use, the calling thread included:
 // the count set by SetWorkerThreadCount, else QUELVORA_THREADS (a whole
@@ -34,3 +35,19 @@ unsigned ParseThreadCount(const char* text);
 // has run; the first exception a task threw is then thrown again here (the
 // tasks not yet begun by then are skipped).
 void ParallelFor(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& body);
+
+// Starts a thread for a loop that has its own way of sharing the work; throws
+// std::system_error when no thread can be had, as std::thread does.
+std::thread StartWorkerThread(std::function<void()> work);
+
+// Tests: the next `count` thread starts (ParallelFor, StartWorkerThread) fail as they do when
+// the system has no thread to give (std::system_error); 0 ends it.
+void FailThreadStartsForTesting(unsigned count);
+
+// Touches the fresh pages of a big buffer in bulk before it is filled: one
+// system call per thread for its share of the pages rather than a page fault
+// per 4 KiB as the results arrive (on a virtual machine each fault is
+// expensive). Best effort: where it is not available nothing happens, and
+// the pages are touched as they are written. Buffers under 1 MiB are left
+// alone.
+void PopulateFreshMemory(void* data, std::size_t bytes, unsigned threads);

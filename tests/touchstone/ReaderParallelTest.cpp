@@ -174,6 +174,7 @@ class ReaderParallelTest : public ::testing::Test {
     FailAfter = -1;
     SetParallelReadSettings({});
     SetWorkerThreadCount(0);
+    FailThreadStartsForTesting(0);
   }
 };
 
@@ -266,6 +267,19 @@ TEST_F(ReaderParallelTest, RunningOutOfMemoryHalfWayEndsCleanly) {
   }
   EXPECT_GT(outOfMemory, 0);
   EXPECT_GT(complete, 0);
+}
+
+// When no helper thread can be started (or only some), the load goes on
+// on this thread and is the same.
+TEST_F(ReaderParallelTest, WithoutHelperThreadsTheLoadIsTheSame) {
+  const std::string bytes = GeneratedFile(21, 2000, 0);
+  const CLoadRun one = Load(bytes, 1, 0);
+  for (unsigned failing : {1000000u, 1u}) {
+    FailThreadStartsForTesting(failing);
+    const CLoadRun many = Load(bytes, 3, 512);
+    FailThreadStartsForTesting(0);
+    ExpectSameLoad(one, many, std::to_string(failing) + " thread starts failing");
+  }
 }
 
 // QUELVORA_THREADS and SetWorkerThreadCount (--threads) reach the reader,

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -99,32 +103,33 @@ TEST(WorkersTest, TheFirstExceptionOfATaskReachesTheCaller) {
   EXPECT_GE(ran.load(), 11);
 }
 
-// With no thread to be had (the process may not create one more), the
-// calling thread does every task.
+// With no thread to be had, the calling thread does every task; with some,
+// the ones started and the calling thread share them.
 TEST(WorkersTest, WithoutThreadsTheCallingThreadDoesAllTheWork) {
-  rlimit old {};
-  ASSERT_EQ(0, getrlimit(RLIMIT_NPROC, &old));
-  if (getuid() == 0) GTEST_SKIP() << "root is not held to the process limit";
-  rlimit none = old;
-  none.rlim_cur = 0;
-  ASSERT_EQ(0, setrlimit(RLIMIT_NPROC, &none));
-  bool started = true;
-  try {
-    std::thread probe([] {});
-    probe.join();
-  } catch (const std::system_error&) {
-    started = false;
+  for (unsigned failing : {1000u, 2u}) {
+    FailThreadStartsForTesting(failing);
+    const auto caller = std::this_thread::get_id();
+    std::atomic<int> runs{0}, elsewhere{0};
+    ParallelFor(64, 4, [&](std::size_t) {
+      ++runs;
+      if (std::this_thread::get_id() != caller) ++elsewhere;
+    });
+    FailThreadStartsForTesting(0);
+    EXPECT_EQ(64, runs.load());
+    if (failing == 1000) {
+      EXPECT_EQ(0, elsewhere.load());
+    }
   }
-  const auto caller = std::this_thread::get_id();
-  std::atomic<int> runs{0}, elsewhere{0};
-  ParallelFor(64, 8, [&](std::size_t) {
-    ++runs;
-    if (std::this_thread::get_id() != caller) ++elsewhere;
-  });
-  ASSERT_EQ(0, setrlimit(RLIMIT_NPROC, &old));
-  EXPECT_EQ(64, runs.load());
-  if (!started) EXPECT_EQ(0, elsewhere.load());
-  else GTEST_SKIP() << "threads could still be started under RLIMIT_NPROC 0";
+}
+
+// Touching pages in bulk keeps what the buffer holds.
+TEST(WorkersTest, PopulatingFreshMemoryKeepsItsContent) {
+  std::vector<unsigned char> buffer((3u << 20) + 123);
+  for (std::size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<unsigned char>(i * 7);
+  PopulateFreshMemory(buffer.data() + 5, buffer.size() - 5, 3);
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < buffer.size(); ++i) wrong += buffer[i] != static_cast<unsigned char>(i * 7);
+  EXPECT_EQ(0u, wrong);
 }
 
 }  // namespace
