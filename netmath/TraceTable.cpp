@@ -1,10 +1,14 @@
 #include "netmath/TraceTable.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "netmath/FormatTitles.h"
 #include "touchstone/NumberText.h"
 #include "touchstone/TraceNames.h"
+#include "touchstone/VectorState.h"
+#include "workers/Workers.h"
 
 namespace {
 
@@ -28,14 +32,13 @@ std::string TraceTableHeader(const CTouchstone& network, CMarks marks) {
   return header + "\n";
 }
 
-bool WriteTraceTable(const CTouchstone& network, CMarks marks, std::ostream& out) {
-  out << TraceTableHeader(network, marks);
-  const std::vector<std::size_t> shown = ShownTraces(network, marks);
-  // Rows are built in one buffer and handed to the stream in large pieces.
-  std::string buffer;
-  buffer.reserve(1 << 16);
+namespace {
+
+// Appends rows [first, last) of the table to `buffer`.
+void FormatRows(const CTouchstone& network, const std::vector<std::size_t>& shown, std::size_t first,
+                std::size_t last, std::string& buffer) {
   char text[kGeneralTextCapacity];
-  for (std::size_t i = 0; i < network.Frequencies.size(); ++i) {
+  for (std::size_t i = first; i < last; ++i) {
     buffer.append(text, WriteGeneral(text, network.Frequencies[i].Frequency));
     for (std::size_t t : shown) {
       const CTrace& trace = network.Traces[t];
@@ -45,12 +48,50 @@ bool WriteTraceTable(const CTouchstone& network, CMarks marks, std::ostream& out
       if (i < trace.size()) buffer.append(text, WriteGeneral(text, trace[i].ValueB));
     }
     buffer += '\n';
-    if (buffer.size() > (1 << 16) - 4096) {
-      out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-      buffer.clear();
+  }
+}
+
+// Numbers per batch of rows formatted by one task, and the table size from
+// which the batches are formatted on the worker threads (a few at a time,
+// written in order: the same bytes as on one thread).
+constexpr std::size_t kNumbersPerBatch = std::size_t{1} << 14;
+constexpr std::size_t kParallelNumbers = std::size_t{1} << 18;
+
+}  // namespace
+
+bool WriteTraceTable(const CTouchstone& network, CMarks marks, std::ostream& out) {
+  out << TraceTableHeader(network, marks);
+  const std::vector<std::size_t> shown = ShownTraces(network, marks);
+  const std::size_t rows = network.Frequencies.size();
+  const std::size_t perRow = 1 + 2 * shown.size();
+  const unsigned threads = rows * perRow >= kParallelNumbers ? WorkerThreadCount() : 1;
+  if (threads == 1) {
+    // Rows are built in one buffer and handed to the stream in large pieces.
+    std::string buffer;
+    buffer.reserve(1 << 16);
+    for (std::size_t i = 0; i < rows; ++i) {
+      FormatRows(network, shown, i, i + 1, buffer);
+      if (buffer.size() > (1 << 16) - 4096) {
+        out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        buffer.clear();
+      }
+    }
+    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+  } else {
+    const std::size_t rowsPerBatch = std::max<std::size_t>(1, kNumbersPerBatch / perRow);
+    std::vector<std::string> batches(2 * static_cast<std::size_t>(threads));
+    for (std::size_t first = 0; first < rows && out;) {
+      const std::size_t count = std::min(batches.size(), (rows - first + rowsPerBatch - 1) / rowsPerBatch);
+      ParallelFor(count, threads, [&](std::size_t b) {
+        ClearUpperVectorState();
+        const std::size_t from = first + b * rowsPerBatch;
+        batches[b].clear();
+        FormatRows(network, shown, from, std::min(rows, from + rowsPerBatch), batches[b]);
+      });
+      for (std::size_t b = 0; b < count; ++b) out.write(batches[b].data(), static_cast<std::streamsize>(batches[b].size()));
+      first = std::min(rows, first + count * rowsPerBatch);
     }
   }
-  out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
   out.flush();
   return static_cast<bool>(out);
 }

@@ -4,6 +4,7 @@
 // read back, and the summary against a fixture.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -143,6 +144,40 @@ TEST_F(ScriptTest, InfoJsonNamesTheFileAsGiven) {
   const CRun text = RunQuelvora({"--info", "--", "counting.s2p"}, QStringLiteral(QUELVORA_FIXTURES));
   EXPECT_EQ(text.Status, 0) << text.Err;
   EXPECT_NE(text.Out.find("S22    3        7      207    8      208\n"), std::string::npos) << text.Out;
+}
+
+// A file of 6 MB, above the size from which files are read on every core:
+// the summary and a conversion to dB are the same for every thread count,
+// whether --threads or QUELVORA_THREADS sets it.
+TEST_F(ScriptTest, EveryThreadCountGivesTheSameResults) {
+  std::string bytes = "! many records\n# MHz S RI R 50\n";
+  for (int r = 0; r < 60000; ++r) {
+    bytes += std::to_string(1 + r) + " 0.123456789012 -0.98765432109876 1.5e-3 " + std::to_string(r % 97) +
+             ".25 ! c\n 0.5 -0.25e1 " + std::to_string(r + 1) + "e-6 7\n";
+  }
+  const QString path = Write("big.s2p", bytes.c_str());
+  ASSERT_GT(QFileInfo(path).size(), 4 << 20);
+  std::vector<std::string> summaries, converted;
+  for (const char* threads : {"1", "2", "3", "env"}) {
+    QStringList arguments;
+    if (std::string(threads) != "env") arguments << "--threads" << threads;
+    else qputenv("QUELVORA_THREADS", "2");
+    const QString out = Path((std::string("db-") + threads).c_str());
+    const CRun info = RunQuelvora(QStringList(arguments) << "--info" << path);
+    const CRun convert = RunQuelvora(QStringList(arguments) << "--convert-to" << out << "--format" << "db" << path);
+    qunsetenv("QUELVORA_THREADS");
+    EXPECT_EQ(info.Status, 0) << info.Err;
+    EXPECT_EQ(convert.Status, 0) << convert.Err;
+    summaries.push_back(info.Out);
+    QFile file(out + ".s2p");
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    converted.push_back(file.readAll().toStdString());
+  }
+  EXPECT_NE(summaries[0].find("60000"), std::string::npos) << summaries[0];
+  for (std::size_t i = 1; i < summaries.size(); ++i) {
+    EXPECT_EQ(summaries[0], summaries[i]) << i;
+    EXPECT_TRUE(converted[0] == converted[i]) << i;
+  }
 }
 
 CTouchstone Load(const QString& path) {

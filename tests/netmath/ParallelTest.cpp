@@ -7,10 +7,13 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "netmath/Formats.h"
 #include "netmath/Selection.h"
+#include "netmath/TraceTable.h"
 #include "workers/Workers.h"
 
 namespace {
@@ -104,6 +107,24 @@ TEST_F(ParallelWorkTest, SelectionExtentsAreTheSameOnManyThreads) {
                         {one.MaxB, many.MaxB}})
       EXPECT_EQ(0, std::memcmp(&x, &y, sizeof(double))) << x << " " << y;
   }
+}
+
+// The CSV table of shown traces: the same bytes on every thread count, with
+// a trace shorter than the others (empty fields) and values that are not finite.
+TEST_F(ParallelWorkTest, TheTraceTableIsTheSameOnManyThreads) {
+  CTouchstone network = RandomNetwork(5, true);
+  network.Traces[6].resize(30000);
+  std::vector<uint8_t> marks(16, 1);
+  marks[2] = 0;
+  std::string tables[2];
+  for (unsigned threads : {1u, 3u}) {
+    SetWorkerThreadCount(threads);
+    std::ostringstream out;
+    ASSERT_TRUE(WriteTraceTable(network, marks, out));
+    tables[threads == 1 ? 0 : 1] = out.str();
+  }
+  EXPECT_GT(tables[0].size(), 10u << 20);
+  EXPECT_TRUE(tables[0] == tables[1]);
 }
 
 }  // namespace
