@@ -25,9 +25,11 @@ std::string Number(double value) { return FormatGeneral(value); }
 
 std::string TextNumber(const std::optional<double>& value) { return value ? Number(*value) : "-"; }
 
-// A number read back exactly by a script (see touchstone/Json.h); none -> null.
+// A number read back exactly by a script (see touchstone/Json.h); none ->
+// null; an infinite reference -> "Inf" (a string: JSON has no such number).
 std::string JsonValue(const std::optional<double>& value) {
-  return value ? JsonNumber(*value) : "null";
+  if (value && !std::isfinite(*value)) return "\"" + Number(*value) + "\"";
+  return JsonNumber(value);
 }
 
 std::string Padded(const std::string& text, std::size_t width) {

@@ -5,8 +5,7 @@
 #include <cstdio>
 
 std::string JsonNumber(double value) {
-  if (std::isnan(value)) return "\"NaN\"";
-  if (std::isinf(value)) return value < 0 ? "\"-Inf\"" : "\"Inf\"";
+  if (!std::isfinite(value)) return "null";
   // Both notations give the fewest digits that read back as the value; the
   // magnitude picks one, so 1.2345678901234568e+20 never becomes the
   // 21-digit integer 123456789012345683968 (which to_chars' own choice of

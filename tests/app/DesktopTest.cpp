@@ -23,6 +23,7 @@
 #include "FormTestSupport.h"
 #include "app/CommandLine.h"
 #include "app/SecondaryForms.h"
+#include "app/analysis/FormAnalysis.h"
 
 namespace {
 
@@ -194,7 +195,9 @@ bool RunsUntilTheProgramEnds(const std::function<void()>& action) {
 class QuitTest : public ShortcutTest {
  protected:
   std::vector<QWidget*> OtherWindows() const {
-    return {form->FormAbout.get(), form->FormRange.get(), form->FormGoto.get()};
+    std::vector<QWidget*> windows = {form->FormAbout.get(), form->FormRange.get(), form->FormGoto.get()};
+    if (form->FormAnalysis != nullptr) windows.push_back(form->FormAnalysis);
+    return windows;
   }
   // Shows the main window again, then About through "?", and with
   // `everyWindow` Graph Ranges and Go to too; About has the focus.
@@ -203,6 +206,8 @@ class QuitTest : public ShortcutTest {
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     if (everyWindow) {
+      form->AnalysisClick();
+      ASSERT_TRUE(form->FormAnalysis->isVisible());
       form->FormRange->ShowAt(40, 40);
       form->FormGoto->ShowAt(60, 260);
     }
@@ -241,6 +246,7 @@ TEST_F(QuitTest, ClosingTheMainWindowEndsTheProgramWhateverWindowsAreOpen) {
 // Every window of the program belongs to the main window, so none of them
 // counts as a window that keeps the program running.
 TEST_F(QuitTest, EveryOtherWindowBelongsToTheMainWindow) {
+  form->AnalysisClick();
   for (QWidget* window : OtherWindows()) {
     EXPECT_TRUE(window->isWindow()) << window->objectName().toStdString();
     EXPECT_EQ(form.get(), window->parentWidget()) << window->objectName().toStdString();

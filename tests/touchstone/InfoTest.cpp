@@ -82,9 +82,9 @@ TEST(JsonNumber, ReadsBackAsTheSameDouble) {
       {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
       {std::numeric_limits<double>::denorm_min(), "5e-324"},
       {-0.0, "-0"},
-      {kInf, "\"Inf\""},
-      {-kInf, "\"-Inf\""},
-      {kNaN, "\"NaN\""},
+      {kInf, "null"},  // JSON has no such number
+      {-kInf, "null"},
+      {kNaN, "null"},
   };
   for (const auto& c : cases) {
     const std::string text = JsonNumber(c.Value);
