@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "analysis/Derived.h"
-#include "analysis/JsonNumber.h"
+#include "touchstone/Json.h"
 
 std::vector<std::vector<double>> GroupDelays(std::span<const CAnalysisTrace> traces) {
   std::vector<std::vector<double>> delays;

@@ -42,8 +42,8 @@ void CLinkLabel::keyPressEvent(QKeyEvent* event) {
   else QLabel::keyPressEvent(event);
 }
 
-TFormAbout::TFormAbout()
-    : QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+TFormAbout::TFormAbout(QWidget* owner)
+    : QWidget(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint) {
   NameControl(this, "FormAbout");
   setWindowTitle(QStringLiteral("About"));
@@ -63,11 +63,11 @@ TFormAbout::TFormAbout()
   Label4 = new CLinkLabel(this);
   PlaceLabel(Label4, "Label4", QString::fromUtf8(kProjectEmail), 83, 70);
   Label4->setToolTip(QStringLiteral("Write an e-mail to ") + authors);
-  Label4->OnClick = [this] { Label4Click(); };
+  Label4->OnClick = [this] { RunUserAction([&] { Label4Click(); }); };
   Label5 = new CLinkLabel(this);
   PlaceLabel(Label5, "Label5", QString::fromUtf8(kProjectHomeHost), 83, 89);
   Label5->setToolTip(QString::fromUtf8(kProjectHomePage));
-  Label5->OnClick = [this] { Label5Click(); };
+  Label5->OnClick = [this] { RunUserAction([&] { Label5Click(); }); };
 }
 
 // "mailto:" and the address: the form of a mail link that mail programs read.

@@ -1,6 +1,7 @@
 // The About window: the release, who makes Quelvora, and two links (mail and
 // home page) handed to the desktop through the seam. Created hidden once at
-// start-up; the main window's "?" shows it without blocking.
+// start-up, owned by the main window (see "Windows" in app/Main.h); the main
+// window's "?" shows it without blocking.
 #pragma once
 
 #include <QLabel>
@@ -23,7 +24,8 @@ class TFormAbout final : public QWidget {
   Q_OBJECT
 
  public:
-  TFormAbout();
+  // `owner`: the main window, whose closing closes this one too.
+  explicit TFormAbout(QWidget* owner = nullptr);
 
   // Label4: the mail link, Label5: the home page link.
   void Label4Click();

@@ -574,5 +574,10 @@ int RunCommandLine(int argc, char** argv) {
     std::fprintf(stderr, "quelvora: %s\n", exit.Message.c_str());
     if (exit.Status == kExitUsage) std::fputs("Try 'quelvora --help' for more information.\n", stderr);
     return exit.Status;
+  } catch (...) {
+    // Nothing ends the program with an abort: an error no step expected
+    // ("Not enough memory.") is reported like a refused input.
+    std::fprintf(stderr, "quelvora: %s\n", CurrentErrorText().c_str());
+    return kExitRefused;
   }
 }

@@ -63,7 +63,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
 TForm1::TForm1(const std::string& commandLineFile) {
   CreateControls();
   CreateGraphCommands();
-  FormAbout = std::make_unique<TFormAbout>();
+  FormAbout = std::make_unique<TFormAbout>(this);
   CreateDesktopIntegration();
   PopupX = PopupY = 0;
   Touchstone = std::make_unique<CTouchstone>();
@@ -142,9 +142,12 @@ void TForm1::CreateOptionPanels() {
   RadioButtonRI->setGeometry(138, 18, 56, 18);
   // Marking a format button, by the user or by the program, runs its click
   // handler once, and only when the button was not marked before.
-  connect(RadioButtonMA, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButtonMAClick(); });
-  connect(RadioButtonDB, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButtonDBClick(); });
-  connect(RadioButtonRI, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButtonRIClick(); });
+  connect(RadioButtonMA, &QRadioButton::toggled, this,
+          [this](bool on) { if (on) RunUserAction([&] { RadioButtonMAClick(); }); });
+  connect(RadioButtonDB, &QRadioButton::toggled, this,
+          [this](bool on) { if (on) RunUserAction([&] { RadioButtonDBClick(); }); });
+  connect(RadioButtonRI, &QRadioButton::toggled, this,
+          [this](bool on) { if (on) RunUserAction([&] { RadioButtonRIClick(); }); });
 
   PanelReference = Make<QGroupBox>(this, "PanelReference", QStringLiteral("Reference"));
   PanelReference->setGeometry(8, 132, 252, 44);

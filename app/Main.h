@@ -1,5 +1,18 @@
 // The main window: owns the network, the two graph configurations and the
 // axis label lists; every user action arrives here as a handler.
+//
+// Windows: closing the main window (its close button, Ctrl+Q from any
+// window) ends the program, whatever other windows are open. A new window
+// (a conversion window, say) joins in by being owned by the main window:
+// construct it with the main window as its Qt parent and the window flag it
+// needs, as the Analysis window does,
+//     TFormAnalysis::TFormAnalysis(TForm1* form1) : QWidget(form1, Qt::Window) {...}
+// and keep it in a std::unique_ptr member like FormRange below (the member
+// deletes it first; Qt never deletes it twice), or as a plain pointer that
+// Qt deletes with the main window, like FormAnalysis. An owned window never keeps
+// the program running, stays above the main window and closes with it
+// (TForm1::closeEvent closes every other window, and hides one that refuses
+// or that has no owner). Ctrl+Q and F1 work while it has the focus.
 #pragma once
 
 #include <QWidget>
@@ -16,6 +29,7 @@
 #include "touchstone/Reader.h"
 
 class QAction;
+class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QGroupBox;
@@ -155,6 +169,7 @@ class TForm1 final : public QWidget {
  public:
   // ---- Desktop: file drops, shortcuts, screen readers (MainDesktop.cpp) ---
  protected:
+  void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 

@@ -2,6 +2,8 @@
 // keyboard shortcuts, and readouts that screen readers can announce.
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGroupBox>
@@ -58,29 +60,49 @@ void TForm1::CreateDesktopIntegration() {
 
   // The shortcuts press the buttons, so they do whatever a click does, and
   // nothing while a button is disabled. They belong to the window, so they
-  // work whichever control has the focus.
+  // work whichever control has the focus; F1 and Ctrl+Q work from every
+  // window of the program (the About window included).
   struct CButtonShortcut {
     QPushButton* Button;
     QKeySequence Keys;
     const char* Tip;
+    Qt::ShortcutContext Context;
   };
   for (const CButtonShortcut& entry :
-       {CButtonShortcut{ButtonOpen, QKeySequence(Qt::CTRL | Qt::Key_O), "Open a Touchstone file"},
-        CButtonShortcut{ButtonSave, QKeySequence(Qt::CTRL | Qt::Key_S), "Save the network"},
-        CButtonShortcut{ButtonAbout, QKeySequence(Qt::Key_F1), "About Quelvora"}}) {
+       {CButtonShortcut{ButtonOpen, QKeySequence(Qt::CTRL | Qt::Key_O), "Open a Touchstone file",
+                        Qt::WindowShortcut},
+        CButtonShortcut{ButtonSave, QKeySequence(Qt::CTRL | Qt::Key_S), "Save the network",
+                        Qt::WindowShortcut},
+        CButtonShortcut{ButtonAbout, QKeySequence(Qt::Key_F1), "About Quelvora",
+                        Qt::ApplicationShortcut}}) {
     auto* shortcut = new QShortcut(entry.Keys, this);
-    shortcut->setContext(Qt::WindowShortcut);
+    shortcut->setContext(entry.Context);
     shortcut->setAutoRepeat(false);
     connect(shortcut, &QShortcut::activated, entry.Button, &QPushButton::click);
     entry.Button->setToolTip(QStringLiteral("%1 (%2)").arg(
         QString::fromLatin1(entry.Tip), entry.Keys.toString(QKeySequence::NativeText)));
   }
-  // Ctrl+Q closes the window exactly as its close button does.
+  // Ctrl+Q closes the main window exactly as its close button does, from
+  // whichever window of the program has the focus; that ends the program.
   auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
-  quit->setContext(Qt::WindowShortcut);
+  quit->setContext(Qt::ApplicationShortcut);
   connect(quit, &QShortcut::activated, this, &QWidget::close);
 
   for (QLabel* label : PanelView->findChildren<QLabel*>()) SpeakAsReadout(label);
+}
+
+// Closing the main window ends the program: every other window closes with
+// it, so none is left on screen and none keeps the program running. The
+// windows it owns would not keep it running anyway (Qt ends the program
+// when its last window without an owner closes); a window opened without an
+// owner, or one that refuses to close, is hidden all the same.
+void TForm1::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  if (!event->isAccepted()) return;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window == this || !window->isVisible()) continue;
+    if (!window->close()) window->hide();
+  }
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {

@@ -164,6 +164,8 @@ void TForm1::LoadTouchstone(const std::string& path) {
   SetGraphMapping();
   ClearGraphs();
   ShownTraceCount = 0;
+  // No trace is shown after a load, so there is nothing to search on.
+  for (QPushButton* button : {ButtonNext, Button3dB, Button20dB}) button->setEnabled(false);
   BitBtnCapZ->setEnabled(Touchstone->ParameterKind == kKindS && Touchstone->Traces.size() == 4);
   emit ViewChanged();
 }

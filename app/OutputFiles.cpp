@@ -10,24 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "touchstone/ReplaceFile.h"
+
 namespace {
-
-std::string FolderOf(const std::string& path) {
-  const std::string::size_type slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const std::string::size_type slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
 
 bool SyncFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY);
@@ -56,10 +41,11 @@ std::string COutputFiles::Add(const std::string& target) {
     if (realpath(target.c_str(), resolved) != nullptr) file = resolved;
     mode = info.st_mode & 07777;
   }
-  std::string temporary = FolderOf(file) + "/." + NameOf(file) + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
+  // No right to write the file: it stays, although a rename could replace it.
+  if (const int denied = MayReplace(file); denied != 0) return refuse(std::strerror(denied));
+  std::string temporary;
+  const int fd = CreateTemporaryBeside(file, mode, temporary);
   if (fd < 0) return refuse(std::strerror(errno));
-  fchmod(fd, mode);
   close(fd);
   outputs_.push_back({target, file, temporary});
   return temporary;

@@ -4,7 +4,7 @@
 // a commit) every new file is removed again.
 //
 //   COutputFiles files;
-//   std::string png = files.Add("plot.png");   // ".plot.png.XXXXXX"
+//   std::string png = files.Add("plot.png");   // ".qvXXXXXX" beside it
 //   ... write png ...
 //   if (!files.Commit()) report(files.Error());
 #pragma once
@@ -22,7 +22,8 @@ class COutputFiles {
   // Creates the new file for `target` (with the permissions of the file it
   // replaces, or those a new file gets) and returns its path; "" when it
   // cannot be created, with Error() set to Cannot write "TARGET": REASON.
-  // Only files are replaced: a folder, a device or a pipe is refused.
+  // Only files are replaced: a folder, a device or a pipe is refused, and so
+  // is a file the user has no right to write ("Permission denied").
   std::string Add(const std::string& target);
   // Records that writing the new file of `target` failed for `reason`.
   void Fail(const std::string& target, const std::string& reason);

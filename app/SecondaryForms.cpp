@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "app/Controls.h"
+#include "app/Main.h"  // TForm1 is a QWidget, the owner of both windows
 #include "app/UiSeam.h"
 
 namespace {
@@ -57,7 +58,7 @@ void ShowWindowAt(QWidget* window, QLineEdit* first, int x, int y) {
 
 // Graph Ranges: a borderless window for typed axis limits.
 TFormRange::TFormRange(TForm1* form1)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), Form1(form1) {
+    : QWidget(form1, Qt::Tool | Qt::FramelessWindowHint), Form1(form1) {
   NameWindow(this, "FormRange", "Graph Ranges", 153, 165);
   setFont(SmallWindowFont(this, 11));
   Label1 = MakeLabel(this, "Label1", "Graph Ranges", 8, 2);
@@ -105,7 +106,7 @@ bool TFormRange::eventFilter(QObject* watched, QEvent* event) {
 
 // Go to: a borderless window with one edit box.
 TFormGoto::TFormGoto(TForm1* form1)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), Form1(form1) {
+    : QWidget(form1, Qt::Tool | Qt::FramelessWindowHint), Form1(form1) {
   NameWindow(this, "FormGoto", "Go to", 130, 53);
   setFont(SmallWindowFont(this, 11));
   Label1 = MakeLabel(this, "Label1", "Go to", 48, 2);

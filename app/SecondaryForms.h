@@ -1,4 +1,5 @@
-// The three small windows, created hidden at start-up and reused.
+// The three small windows, created hidden at start-up and reused, each
+// owned by the main window (see "Windows" in app/Main.h).
 #pragma once
 
 #include <QWidget>

@@ -1,6 +1,18 @@
 #include "graph/RangeCheck.h"
 
+#include <cmath>
+
 #include "graph/GraphConf.h"  // DecadeUp, DecadeDown
+
+namespace {
+
+CRangeDecision Refuse(CRangeDecision& d) {
+  d.Store = false;
+  d.Messages.emplace_back(kInvalidNumberMessage);
+  return d;
+}
+
+}  // namespace
 
 CRangeDecision CheckRanges(const CTypedRanges& typed, bool xLog, bool yLog) {
   CRangeDecision d;
@@ -37,5 +49,10 @@ CRangeDecision CheckRanges(const CTypedRanges& typed, bool xLog, bool yLog) {
       d.Ymin = -DecadeUp(-d.Ymin);
     }
   }
+  // Limits the graphs cannot draw: a snapped limit beyond the largest
+  // double (1.5E308 on a log axis snaps to 1E309, infinity), or a span that
+  // is not a finite number (-1E308 .. 1E308 spans 2E308). An infinite limit
+  // makes its span infinite or NaN too. They change nothing.
+  if (!std::isfinite(d.Xmax - d.Xmin) || !std::isfinite(d.Ymax - d.Ymin)) return Refuse(d);
   return d;
 }

@@ -33,6 +33,9 @@ struct CRangeDecision {
 // log Y likewise, or on a negative axis -DecadeUp(-min) .. -DecadeDown(-max).
 // Examples: log X 0.5 .. 3 -> 0.1 .. 10; log Y -500 .. -2 -> -1000 .. -1;
 // linear X -5 .. 6 -> 0 .. 6.
+//   7. after snapping, a limit that is not a finite number, or a pair
+//      whose span is not (Y -1E308 .. 1E308): "Invalid number is input."
+//      and nothing is stored (log X up to 1.5E308 would snap to infinity).
 // xLog is graph A's X switch (the shared axis), yLog the chosen graph's.
 CRangeDecision CheckRanges(const CTypedRanges& typed, bool xLog, bool yLog);
 

@@ -88,14 +88,29 @@ inline double AngleDegrees(double re, double im) {
 
 }  // namespace
 
+namespace {
+
+inline void SampleMaToRi(CDataset& sample) {
+  const double m = sample.ValueA;
+  const double theta = ToRadians(sample.ValueB);
+  sample.ValueA = m * std::cos(theta);
+  sample.ValueB = m * std::sin(theta);
+}
+
+inline void SampleDbToMa(CDataset& sample) { sample.ValueA = std::pow(10.0, 0.05 * sample.ValueA); }
+
+}  // namespace
+
+CDataset SampleAsRi(CDataset sample, int32_t format) {
+  if (format == kFormatRI) return sample;
+  if (format == kFormatDB) SampleDbToMa(sample);
+  SampleMaToRi(sample);
+  return sample;
+}
+
 void MaToRi(CTouchstone& network) {
   ClearUpperVectorState();
-  ForEachSample(network, [](CDataset& sample) {
-    const double m = sample.ValueA;
-    const double theta = ToRadians(sample.ValueB);
-    sample.ValueA = m * std::cos(theta);
-    sample.ValueB = m * std::sin(theta);
-  });
+  ForEachSample(network, SampleMaToRi);
   network.DataFormat = kFormatRI;
 }
 
@@ -115,7 +130,7 @@ bool MaToDb(CTouchstone& network) {
 
 void DbToMa(CTouchstone& network) {
   ClearUpperVectorState();
-  ForEachSample(network, [](CDataset& sample) { sample.ValueA = std::pow(10.0, 0.05 * sample.ValueA); });
+  ForEachSample(network, SampleDbToMa);
   network.DataFormat = kFormatMA;
 }
 

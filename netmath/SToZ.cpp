@@ -20,8 +20,10 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 std::atomic<unsigned> requestedThreads{0};
 
-struct CFree {
-  void operator()(CDataset* p) const { std::free(p); }
+// The result buffer is raw memory from operator new: not zero-filled, so
+// that each worker touches its own pages first.
+struct CRawDelete {
+  void operator()(CDataset* p) const { ::operator delete(p); }
 };
 
 bool ValidReference(double r) { return r > 0 && std::isfinite(r) && std::isfinite(1.0 / r); }
@@ -109,10 +111,11 @@ class CPointConverter {
   int64_t ConvertPoints(const CTouchstone& network, CDataset* result, std::size_t first,
                         std::size_t last) {
     const std::size_t count = n_ * n_, points = network.Frequencies.size();
+    const int32_t format = network.DataFormat;
     std::vector<CDataset> z(count);
     int64_t failed = 0;
     for (std::size_t i = first; i < last; ++i) {
-      for (std::size_t k = 0; k < count; ++k) s_[k] = network.Traces[k][i];
+      for (std::size_t k = 0; k < count; ++k) s_[k] = SampleAsRi(network.Traces[k][i], format);
       if (!Convert(s_.data(), z.data())) ++failed;
       for (std::size_t k = 0; k < count; ++k) result[k * points + i] = z[k];
     }
@@ -136,8 +139,10 @@ unsigned WorkerCount(std::size_t points, std::size_t ports) {
 }
 
 // Z of every point into `result` (trace-major, see ConvertPoints), the
-// points split into one contiguous run per worker. A worker that cannot be
-// started leaves its run to the others (ParallelFor).
+// points split into one contiguous run per worker. Reads the network and
+// changes nothing in it. A worker that cannot be started leaves its run to
+// the others (ParallelFor); a failed allocation in a worker is thrown again
+// here, before anything was copied into the network.
 int64_t ConvertAllPoints(const CTouchstone& network, CDataset* result) {
   const std::size_t n = static_cast<std::size_t>(network.PortCount());
   const std::size_t points = network.Frequencies.size();
@@ -201,16 +206,17 @@ CConversionResult ConvertSToZ(CTouchstone& network) {
   if (ports * ports != network.Traces.size() || !SamplesComplete(network))
     return {ConversionStatus::kIncomplete};
 
-  ConvertFormat(network, kFormatRI);  // into RI never refuses
   CConversionResult result;
   if (!network.Traces.empty()) {
     // The result buffer: every trace of every point, its pages touched in
     // bulk first, filled by the workers, copied into the network only once
-    // it is complete.
+    // it is complete. The workers read the samples as RI (the format
+    // buttons' arithmetic) without converting the network first: until the
+    // copy nothing has changed, so a conversion that runs out of memory
+    // leaves the network, its format and its kind as they were.
     const std::size_t points = network.Frequencies.size();
-    const std::unique_ptr<CDataset[], CFree> z(
-        static_cast<CDataset*>(std::malloc(network.Traces.size() * points * sizeof(CDataset) + 1)));
-    if (!z) throw std::bad_alloc();
+    const std::unique_ptr<CDataset[], CRawDelete> z(
+        static_cast<CDataset*>(::operator new(network.Traces.size() * points * sizeof(CDataset))));
     PopulateFreshMemory(z.get(), network.Traces.size() * points * sizeof(CDataset),
                         WorkerCount(points, ports));
     result.UnconvertedPoints = ConvertAllPoints(network, z.get());
@@ -228,22 +234,43 @@ CConversionResult ConvertToZ11Port2Short(CTouchstone& network) {
   if (!ValidReference(network.Reference)) return {ConversionStatus::kBadReference};
   if (!SamplesComplete(network)) return {ConversionStatus::kIncomplete};
 
-  ConvertFormat(network, kFormatRI);
   // Gamma = S11 - S21 S12 / (1 + S22): port 1's reflection with a short
-  // (reflection -1) at port 2. Trace order 11, 21, 12, 22.
-  CTrace& s11 = network.Traces[0];
-  const CTrace &s21 = network.Traces[1], &s12 = network.Traces[2], &s22 = network.Traces[3];
+  // (reflection -1) at port 2. Trace order 11, 21, 12, 22. Gamma goes into a
+  // 1-port network of its own, which is converted before the 2-port changes
+  // at all: running out of memory on the way changes nothing.
+  const int32_t format = network.DataFormat;
+  const std::size_t points = network.Frequencies.size();
+  CTouchstone single;
+  single.ParameterKind = kKindS;
+  single.DataFormat = kFormatRI;
+  single.Reference = network.Reference;
+  single.Traces.emplace_back(points);
+  CTrace& gamma = single.Traces[0];
   const CDataset one{1.0, 0.0};
-  for (std::size_t i = 0; i < s11.size(); ++i) {
+  for (std::size_t i = 0; i < points; ++i) {
+    const CDataset s11 = SampleAsRi(network.Traces[0][i], format);
+    const CDataset s21 = SampleAsRi(network.Traces[1][i], format);
+    const CDataset s12 = SampleAsRi(network.Traces[2][i], format);
+    const CDataset s22 = SampleAsRi(network.Traces[3][i], format);
     CDataset num, den, q;
-    ComplexMul(s21[i], s12[i], num);
-    ComplexAdd(one, s22[i], den);
-    if (ComplexDiv(num, den, q)) ComplexSub(s11[i], q, s11[i]);
-    else s11[i] = CDataset{kNaN, kNaN};  // port 2 itself a short: counted below
+    ComplexMul(s21, s12, num);
+    ComplexAdd(one, s22, den);
+    if (ComplexDiv(num, den, q)) ComplexSub(s11, q, gamma[i]);
+    else gamma[i] = CDataset{kNaN, kNaN};  // port 2 itself a short: counted below
   }
-  network.Traces.resize(1);
-  network.Traces.shrink_to_fit();
-  return ConvertSToZ(network);
+  // The 1-port borrows the frequency list for the conversion and gives it
+  // back on every way out.
+  struct CBorrowed {
+    std::vector<CFrequency>& Owner;
+    std::vector<CFrequency>& Borrower;
+    ~CBorrowed() { Owner.swap(Borrower); }
+  } borrowed{network.Frequencies, single.Frequencies};
+  single.Frequencies.swap(network.Frequencies);
+  const CConversionResult result = ConvertSToZ(single);
+  network.Traces.swap(single.Traces);  // the 2-port's traces go with `single`
+  network.DataFormat = single.DataFormat;
+  network.ParameterKind = single.ParameterKind;
+  return result;
 }
 
 void SetSToZThreads(unsigned threads) { requestedThreads = threads; }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "touchstone/Json.h"
 #include "touchstone/NumberText.h"
 #include "touchstone/TraceNames.h"
 
@@ -25,33 +25,11 @@ std::string Number(double value) { return FormatGeneral(value); }
 
 std::string TextNumber(const std::optional<double>& value) { return value ? Number(*value) : "-"; }
 
-// 50 -> 50, 1E-5 -> 1E-5 (both JSON numbers); Inf -> "Inf"; none -> null.
-std::string JsonNumber(const std::optional<double>& value) {
-  if (!value) return "null";
-  if (!std::isfinite(*value)) return "\"" + Number(*value) + "\"";
-  return Number(*value);
-}
-
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-          out += escaped;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
+// A number read back exactly by a script (see touchstone/Json.h); none ->
+// null; an infinite reference -> "Inf" (a string: JSON has no such number).
+std::string JsonValue(const std::optional<double>& value) {
+  if (value && !std::isfinite(*value)) return "\"" + Number(*value) + "\"";
+  return JsonNumber(value);
 }
 
 std::string Padded(const std::string& text, std::size_t width) {
@@ -121,16 +99,16 @@ std::string InfoJson(const CNetworkInfo& info, const std::string& file) {
   out += "  \"unit\": " + JsonString(info.Unit) + ",\n";
   out += "  \"kind\": " + JsonString(info.Kind) + ",\n";
   out += "  \"format\": " + JsonString(info.Format) + ",\n";
-  out += "  \"reference\": " + JsonNumber(info.Reference) + ",\n";
-  out += "  \"frequency_min\": " + JsonNumber(info.FrequencyMin) + ",\n";
-  out += "  \"frequency_max\": " + JsonNumber(info.FrequencyMax) + ",\n";
+  out += "  \"reference\": " + JsonValue(info.Reference) + ",\n";
+  out += "  \"frequency_min\": " + JsonValue(info.FrequencyMin) + ",\n";
+  out += "  \"frequency_max\": " + JsonValue(info.FrequencyMax) + ",\n";
   out += "  \"traces\": [";
   for (std::size_t i = 0; i < info.Traces.size(); ++i) {
     const CTraceInfo& t = info.Traces[i];
     out += i == 0 ? "\n" : ",\n";
     out += "    {\"name\": " + JsonString(t.Name) + ", \"samples\": " + std::to_string(t.Samples) +
-           ", \"a_min\": " + JsonNumber(t.AMin) + ", \"a_max\": " + JsonNumber(t.AMax) +
-           ", \"b_min\": " + JsonNumber(t.BMin) + ", \"b_max\": " + JsonNumber(t.BMax) + "}";
+           ", \"a_min\": " + JsonValue(t.AMin) + ", \"a_max\": " + JsonValue(t.AMax) +
+           ", \"b_min\": " + JsonValue(t.BMin) + ", \"b_max\": " + JsonValue(t.BMax) + "}";
   }
   out += info.Traces.empty() ? "]\n" : "\n  ]\n";
   return out + "}\n";

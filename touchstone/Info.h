@@ -41,6 +41,8 @@ std::string InfoText(const CNetworkInfo& info, const std::string& file);
 
 // One JSON object with the keys file, ports, points, unit, kind, format,
 // reference, frequency_min, frequency_max and traces (a list of objects
-// with name, samples, a_min, a_max, b_min, b_max). A missing value is null;
-// an infinite one is the string "Inf" or "-Inf" (JSON has no such number).
+// with name, samples, a_min, a_max, b_min, b_max). Numbers are written by
+// JsonNumber (touchstone/Json.h): the shortest text that reads back as the
+// same double. A missing value is null; an infinite one is the string "Inf"
+// or "-Inf" (JSON has no such number).
 std::string InfoJson(const CNetworkInfo& info, const std::string& file);

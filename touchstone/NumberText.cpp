@@ -183,10 +183,14 @@ char* WriteGeneral(char* out, double value, std::string_view decimalSeparator) {
   if (value == 0) return Append(out, "0");  // -0 included
 
   if (value < 0) *out++ = '-';
-  const CDecimal decimal = RoundTo15Digits(std::fabs(value));
-  // Fixed notation from 1E-4 up to, but not including, 1E15 (judged after
-  // rounding, so 999999999999999.9 becomes "1E15").
-  const bool fixed = decimal.Exponent >= -4 && decimal.Exponent < 15;
+  const double magnitude = std::fabs(value);
+  const CDecimal decimal = RoundTo15Digits(magnitude);
+  // Fixed notation from 1E-4 up to, but not including, 1E15, judged on the
+  // value itself and not on its rounded digits: 999999999999999.5 is below
+  // 1E15 and is written "1000000000000000"; 9.999999999999999E-5 is below
+  // 1E-4 and is written "1E-4". (The double nearest 1E-4 lies just above
+  // it, so comparing with the literal 1e-4 is exact.)
+  const bool fixed = magnitude >= 1e-4 && magnitude < 1e15;
   return fixed ? WriteFixed(out, decimal, decimalSeparator)
                : WriteScientific(out, decimal, decimalSeparator);
 }

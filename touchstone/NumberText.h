@@ -3,6 +3,8 @@
 // (with the user's decimal separator).
 //   50 -> "50", 0.5 -> "0.5", 1e9 -> "1000000000", 1e-5 -> "1E-5",
 //   2.5e-7 -> "2.5E-7", 1e15 -> "1E15", -0.25 -> "-0.25"
+// Fixed notation for magnitudes from 1E-4 up to, but not including, 1E15,
+// judged on the value before its rounding to 15 digits.
 #pragma once
 
 #include <string>

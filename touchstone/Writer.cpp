@@ -9,15 +9,16 @@
 #include <cstring>
 #include <streambuf>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "workers/HelperThreads.h"
 #include "touchstone/NumberText.h"
 #include "touchstone/Reader.h"
+#include "touchstone/ReplaceFile.h"
 #include "touchstone/VectorState.h"
 
 namespace {
@@ -113,12 +114,6 @@ class CFileBuffer final : public std::streambuf {
   int error_ = 0;
 };
 
-std::string FolderOf(const std::string& path) {
-  const std::string::size_type slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The file that a save to `path` replaces: a symbolic link is followed, so
 // the link stays and the file it points to gets the new content.
 std::string ResolveTarget(const std::string& path) {
@@ -133,12 +128,6 @@ std::string ResolveTarget(const std::string& path) {
   target.resize(static_cast<std::size_t>(length));
   if (target[0] != '/') target = FolderOf(path) + "/" + target;
   return target;
-}
-
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
 }
 
 CWriteResult FileError(const std::string& path, int error) {
@@ -180,10 +169,11 @@ CWriteResult WriteTouchstone(const CTouchstone& network, std::ostream& out) {
   for (std::size_t begin = 0; begin < complete;) {
     const std::size_t middle = std::min(complete, begin + perHalf);
     const std::size_t end = parallel ? std::min(complete, middle + perHalf) : middle;
-    std::thread helper;
-    if (end > middle) helper = std::thread(FormatRecords, std::cref(network), middle, end, recordBytes, std::ref(second));
+    CHelperThreads helper;
+    if (end > middle)
+      helper.Run([&, middle, end] { FormatRecords(network, middle, end, recordBytes, second); });
     FormatRecords(network, begin, middle, recordBytes, first);
-    if (helper.joinable()) helper.join();
+    helper.Join();
     out.write(first.data(), static_cast<std::streamsize>(first.size()));
     if (end > middle) out.write(second.data(), static_cast<std::streamsize>(second.size()));
     if (!out) return {WriteStatus::kFileError, {}};
@@ -200,32 +190,41 @@ CWriteResult WriteTouchstone(const CTouchstone& network, std::ostream& out) {
 
 CWriteResult SaveTouchstoneFile(const CTouchstone& network, const std::string& path) {
   const std::string target = ResolveTarget(path);
-  const std::string folder = FolderOf(target);
-  const std::string::size_type slash = target.find_last_of('/');
-  std::string temporary = folder + "/." + target.substr(slash == std::string::npos ? 0 : slash + 1) +
-                          ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return FileError(path, errno);
-
+  // A file we may not write stays as it is, although a rename could replace it.
+  if (const int denied = MayReplace(target); denied != 0) return FileError(path, denied);
   struct stat existing {};
   const mode_t mode = stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : NewFileMode();
+  std::string temporary;
+  const int fd = CreateTemporaryBeside(target, mode, temporary);
+  if (fd < 0) return FileError(path, errno);
+
+  // The temporary file goes again on every way out but the final rename,
+  // an exception (no memory for the text) included.
+  struct CTemporary {
+    const std::string& Path;
+    int Fd;
+    bool Keep = false;
+    ~CTemporary() {
+      if (Fd >= 0) close(Fd);
+      if (!Keep) unlink(Path.c_str());
+    }
+  } guard{temporary, fd};
   CWriteResult result;
-  int error = fchmod(fd, mode) == 0 ? 0 : errno;
-  if (error == 0) {
+  int error = 0;
+  {
     CFileBuffer buffer(fd);
     std::ostream out(&buffer);
     result = WriteTouchstone(network, out);
     if (result.Status == WriteStatus::kFileError) error = buffer.Error() != 0 ? buffer.Error() : EIO;
   }
   if (error == 0 && result.Status == WriteStatus::kWritten && fsync(fd) != 0) error = errno;
+  guard.Fd = -1;
   if (close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && result.Status == WriteStatus::kWritten &&
       std::rename(temporary.c_str(), target.c_str()) != 0) {
     error = errno;
   }
-  if (error != 0 || result.Status != WriteStatus::kWritten) {
-    unlink(temporary.c_str());
-    return error != 0 ? FileError(path, error) : result;
-  }
+  if (error != 0 || result.Status != WriteStatus::kWritten) return error != 0 ? FileError(path, error) : result;
+  guard.Keep = true;  // renamed: it is the target now
   return {};
 }

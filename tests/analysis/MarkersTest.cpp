@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "TestSupport.h"
-#include "analysis/JsonNumber.h"
+#include "touchstone/Json.h"
 #include "touchstone/Load.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "AllocationFailure.h"
 #include "FormTestSupport.h"
 #include "app/About.h"
 #include "app/ProjectInfo.h"
@@ -169,6 +170,50 @@ TEST_F(FormTest, ConversionsRefuseWhatTheyCannotConvert) {
     EXPECT_EQ(before.Traces[0][0].ValueA, form->Touchstone->Traces[0][0].ValueA) << c.Fixture;
     EXPECT_TRUE(form->ButtonStoZ->isEnabled()) << c.Fixture;
     EXPECT_TRUE(form->RadioButtonS->isChecked()) << c.Fixture;
+  }
+}
+
+// No memory for the converted network: "Not enough memory." in the error
+// report, and the network, its format, its kind and the titles exactly as
+// they were, so the window still tells the truth about its data.
+TEST_F(FormTest, AConversionThatRunsOutOfMemoryChangesNothing) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("big.s2p"));
+  constexpr int kPoints = 20000;
+  {
+    std::ofstream file(path.toStdString());
+    file << "# GHz S MA R 50\n";
+    for (int i = 1; i <= kPoints; ++i) file << i << " 0.5 10 0.1 20 0.1 30 0.5 " << i % 90 << "\n";
+  }
+  for (bool z11 : {false, true}) {
+    SCOPED_TRACE(z11 ? "Z11 (port2 short)" : "S to Z");
+    seam.OpenAnswers.push_back(path.toStdString());
+    QTest::mouseClick(form->ButtonOpen, Qt::LeftButton);
+    ClickCell(1, 1);
+    const CTouchstone before = *form->Touchstone;
+    const std::string titles[] = {Text(form->LabelATitle), Text(form->LabelBTitle)};
+    seam.Errors.clear();
+    {
+      CFailedLargeAllocations noMemory(kPoints * sizeof(CDataset));  // one trace's worth
+      QTest::mouseClick(z11 ? form->BitBtnCapZ : form->ButtonStoZ, Qt::LeftButton);
+      EXPECT_GT(noMemory.Refused(), 0);
+    }
+    EXPECT_EQ(std::vector<std::string>{"Not enough memory."}, seam.Errors);
+    EXPECT_EQ(kKindS, form->Touchstone->ParameterKind);
+    EXPECT_EQ(kFormatMA, form->Touchstone->DataFormat);
+    EXPECT_TRUE(form->RadioButtonMA->isChecked());
+    EXPECT_TRUE(form->RadioButtonS->isChecked());
+    EXPECT_EQ("Magnitude", titles[0]);
+    EXPECT_EQ(titles[0], Text(form->LabelATitle));
+    EXPECT_EQ(titles[1], Text(form->LabelBTitle));
+    ASSERT_EQ(before.Traces.size(), form->Touchstone->Traces.size());
+    for (std::size_t k = 0; k < before.Traces.size(); ++k) {
+      ASSERT_EQ(before.Traces[k].size(), form->Touchstone->Traces[k].size());
+      EXPECT_EQ(0, std::memcmp(before.Traces[k].data(), form->Touchstone->Traces[k].data(),
+                               before.Traces[k].size() * sizeof(CDataset))) << "trace " << k;
+    }
+    EXPECT_TRUE(form->ButtonStoZ->isEnabled());
+    EXPECT_TRUE(form->BitBtnCapZ->isEnabled());
   }
 }
 

@@ -17,10 +17,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <functional>
 #include <sstream>
 
 #include "FormTestSupport.h"
 #include "app/CommandLine.h"
+#include "app/SecondaryForms.h"
+#include "app/analysis/FormAnalysis.h"
 
 namespace {
 
@@ -166,6 +169,99 @@ TEST_F(ShortcutTest, CtrlQClosesTheWindowAsItsCloseButtonDoes) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   }
   QApplication::setQuitOnLastWindowClosed(true);
+}
+
+// ---- Closing the program ---------------------------------------------------
+
+// Runs the application's event loop as main() does, with `action` as its
+// first event, until the program ends or five seconds pass; true when the
+// program ended by itself.
+bool RunsUntilTheProgramEnds(const std::function<void()>& action) {
+  bool timedOut = false;
+  QTimer start, watchdog;
+  start.setSingleShot(true);
+  watchdog.setSingleShot(true);
+  QObject::connect(&start, &QTimer::timeout, action);
+  QObject::connect(&watchdog, &QTimer::timeout, [&timedOut] {
+    timedOut = true;
+    QCoreApplication::exit(1);
+  });
+  start.start(0);
+  watchdog.start(5000);
+  const int status = QApplication::exec();
+  return status == 0 && !timedOut;
+}
+
+class QuitTest : public ShortcutTest {
+ protected:
+  std::vector<QWidget*> OtherWindows() const {
+    std::vector<QWidget*> windows = {form->FormAbout.get(), form->FormRange.get(), form->FormGoto.get()};
+    if (form->FormAnalysis != nullptr) windows.push_back(form->FormAnalysis);
+    return windows;
+  }
+  // Shows the main window again, then About through "?", and with
+  // `everyWindow` Graph Ranges and Go to too; About has the focus.
+  void OpenWindows(bool everyWindow) {
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    if (everyWindow) {
+      form->AnalysisClick();
+      ASSERT_TRUE(form->FormAnalysis->isVisible());
+      form->FormRange->ShowAt(40, 40);
+      form->FormGoto->ShowAt(60, 260);
+    }
+    QTest::mouseClick(form->ButtonAbout, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->FormAbout.get()));
+  }
+};
+
+// Closing the main window ends the program, whatever other windows are
+// open, and takes them all off the screen.
+TEST_F(QuitTest, ClosingTheMainWindowEndsTheProgramWhateverWindowsAreOpen) {
+  const struct {
+    const char* Name;
+    bool EveryWindow;
+    std::function<void()> Close;
+  } cases[] = {
+      {"Ctrl+Q in the main window, About open", false,
+       [this] { QTest::keySequence(form->StringGrid1, QKeySequence(QStringLiteral("Ctrl+Q"))); }},
+      {"Ctrl+Q in the About window", false,
+       [this] { QTest::keySequence(form->FormAbout.get(), QKeySequence(QStringLiteral("Ctrl+Q"))); }},
+      {"the close button, every window open", true, [this] { form->close(); }},
+      {"Ctrl+Q in the About window, every window open", true,
+       [this] { QTest::keySequence(form->FormAbout.get(), QKeySequence(QStringLiteral("Ctrl+Q"))); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    OpenWindows(c.EveryWindow);
+    ASSERT_TRUE(form->FormAbout->isVisible());
+    EXPECT_TRUE(RunsUntilTheProgramEnds(c.Close));
+    EXPECT_FALSE(form->isVisible());
+    for (QWidget* window : OtherWindows())
+      EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
+  }
+}
+
+// Every window of the program belongs to the main window, so none of them
+// counts as a window that keeps the program running.
+TEST_F(QuitTest, EveryOtherWindowBelongsToTheMainWindow) {
+  form->AnalysisClick();
+  for (QWidget* window : OtherWindows()) {
+    EXPECT_TRUE(window->isWindow()) << window->objectName().toStdString();
+    EXPECT_EQ(form.get(), window->parentWidget()) << window->objectName().toStdString();
+  }
+}
+
+// F1 works while the About window has the focus: it presses "?", which
+// keeps the one About window in front.
+TEST_F(QuitTest, F1WorksWhileTheAboutWindowHasTheFocus) {
+  OpenWindows(false);
+  QSignalSpy clicks(form->ButtonAbout, &QPushButton::clicked);
+  QTest::keySequence(form->FormAbout.get(), QKeySequence(QStringLiteral("F1")));
+  EXPECT_EQ(1, clicks.count());
+  EXPECT_TRUE(form->FormAbout->isVisible());
+  EXPECT_TRUE(form->isVisible());
 }
 
 // ---- Remembered folders ----------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,13 @@ class CRecordingSeam final : public CUiSeam {
   std::vector<std::string> Messages, Errors;
   std::deque<std::string> OpenAnswers;  // paths the open dialog returns; empty: cancel
 
-  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+  // While set, ShowMessage records its text and then throws this error, as
+  // any step of a handler might: the handler's RunUserAction must catch it.
+  std::optional<std::string> ThrowFromShowMessage;
+  void ShowMessage(const std::string& text) override {
+    Messages.push_back(text);
+    if (ThrowFromShowMessage) throw CApplicationError(*ThrowFromShowMessage);
+  }
   void ReportError(const std::string& text) override { Errors.push_back(text); }
   std::optional<std::string> AskOpenFileName(const std::string&) override {
     if (OpenAnswers.empty()) return std::nullopt;

@@ -79,4 +79,21 @@ TEST_F(OutputFilesTest, AFailureLeavesNothingNewAndTouchesNothingOld) {
   EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
+// Any name the folder accepts is written: a name of 255 bytes, the most a
+// folder entry holds, needs a temporary name beside it that fits too.
+TEST_F(OutputFilesTest, NamesOfEveryValidLengthAreWritten) {
+  for (std::size_t length : {5u, 248u, 255u}) {
+    const std::string name = std::string(length - 4, 'p') + ".png";
+    const std::string target = dir_.filePath(QString::fromStdString(name)).toStdString();
+    COutputFiles files;
+    const std::string temporary = files.Add(target);
+    ASSERT_FALSE(temporary.empty()) << length << ": " << files.Error();
+    Write(temporary, "picture");
+    ASSERT_TRUE(files.Commit()) << length << ": " << files.Error();
+    EXPECT_EQ("picture", Read(target)) << length;
+    EXPECT_EQ(QStringList{QString::fromStdString(name)}, Files()) << length;
+    QFile::remove(QString::fromStdString(target));
+  }
+}
+
 }  // namespace

@@ -6,15 +6,24 @@
 #include <QStringList>
 #include <string>
 
+#include <unistd.h>
+
 struct CRun {
   int Status = -1;
   std::string Out, Err;
 };
 
 // Runs the program with `arguments` in `folder`, with no display and no
-// platform chosen for it.
-inline CRun RunQuelvora(const QStringList& arguments, const QString& folder = QDir::currentPath()) {
+// platform chosen for it; `withoutRoot`: as the user nobody when the test
+// runs as root, who may write everything.
+inline CRun RunQuelvora(const QStringList& arguments, const QString& folder = QDir::currentPath(),
+                        bool withoutRoot = false) {
   QProcess process;
+  if (withoutRoot && geteuid() == 0) {
+    process.setChildProcessModifier([] {
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
+    });
+  }
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(name);
   process.setProcessEnvironment(environment);

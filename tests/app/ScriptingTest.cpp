@@ -11,9 +11,11 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "FormTestSupport.h"
 #include "ProcessSupport.h"
+#include "ThreadStartFailure.h"
 #include "app/CommandLine.h"
 #include "app/Export.h"
 #include "cursor/Cursor.h"
@@ -123,6 +125,55 @@ TEST_F(ScriptTest, AFailedRunKeepsWhatWasThereBefore) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), QByteArray("old picture"));
   EXPECT_EQ(Files(), QStringList({"old.png"}));
+}
+
+// A conversion whose writer cannot start its helper thread (a process
+// limit): the run still writes the file, ends with 0 and leaves no
+// temporary file. The command line runs in this process here, so its
+// thread starts can be made to fail.
+TEST_F(ScriptTest, AConversionWithoutThreadsStillWritesItsFile) {
+  std::string text = "# GHz S RI R 50\n";
+  for (int i = 1; i <= 10000; ++i)  // more than one batch: the writer starts a helper
+    text += std::to_string(i) + " 0.123456789 -0.987654321 0.5 0.25 0.5 0.25 0.123456789 -0.987654321\n";
+  const QString input = Write("big.s2p", text.c_str());
+  const std::string out = Path("out").toStdString();
+  std::vector<std::string> arguments = {"quelvora", "--convert-to", out, "--format", "ma",
+                                        input.toStdString()};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  int status = -1;
+  {
+    CFailedThreadStarts noThreads;
+    EXPECT_NO_THROW(status = RunCommandLine(static_cast<int>(argv.size()), argv.data()));
+    EXPECT_GT(noThreads.Refused(), 0);
+  }
+  EXPECT_EQ(0, status);
+  EXPECT_EQ((QStringList{"big.s2p", "out.s2p"}), Files());
+  CTouchstone written;
+  ASSERT_EQ(LoadStatus::kLoaded, LoadTouchstoneFile(out + ".s2p", written).Status);
+  EXPECT_EQ(10000u, written.Frequencies.size());
+}
+
+// Outputs the user may not write are refused before anything is written;
+// the old files stay as they were.
+TEST_F(ScriptTest, OutputsTheUserMayNotWriteStayAsTheyWere) {
+  const QString png = Write("kept.png", "old picture\n"), s2p = Write("kept.s2p", "old network\n");
+  ASSERT_EQ(0, chmod(png.toLocal8Bit().constData(), 0444));
+  ASSERT_EQ(0, chmod(s2p.toLocal8Bit().constData(), 0444));
+  ASSERT_EQ(0, chmod(dir_.path().toLocal8Bit().constData(), 0777));  // a rename could replace them
+  const QString input = Write("in.s2p", ReadFixture("counting.s2p").c_str());
+  const CRun picture = RunQuelvora({"--export-png", png, input}, dir_.path(), true);
+  EXPECT_EQ(3, picture.Status);
+  EXPECT_EQ("quelvora: Cannot write \"" + png.toStdString() + "\": Permission denied.\n", picture.Err);
+  const CRun convert = RunQuelvora({"--convert-to", s2p, input}, dir_.path(), true);
+  EXPECT_EQ(3, convert.Status);
+  EXPECT_EQ("quelvora: Cannot save \"" + s2p.toStdString() + "\": Permission denied.\n", convert.Err);
+  EXPECT_EQ((QStringList{"in.s2p", "kept.png", "kept.s2p"}), Files());
+  for (const auto& [path, text] : {std::pair{png, "old picture\n"}, std::pair{s2p, "old network\n"}}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(text, file.readAll().toStdString());
+  }
 }
 
 TEST_F(ScriptTest, HelpAndVersion) {

@@ -331,6 +331,28 @@ TEST_F(SearchTest, TheDbButtonOffersTheLevelSearch) {
   EXPECT_EQ(500, Cursor());
 }
 
+// A load leaves no trace shown: Next, -3dB and -20dB are off until a trace
+// is shown again, also when the new file holds the same format as the old
+// one (no format change refreshes the buttons then).
+TEST_F(SearchTest, NoSearchWhileNoTraceIsShown) {
+  for (const char* fixture : {"window_noopt.s1p", "window_search_db.s1p"}) {
+    SCOPED_TRACE(fixture);
+    Open(fixture);
+    ClickCell(1, 1);
+    ASSERT_TRUE(form->ButtonNext->isEnabled());
+    Open(fixture);  // the same format again
+    EXPECT_EQ(0, form->ShownTraceCount);
+    EXPECT_FALSE(form->ButtonNext->isEnabled());
+    EXPECT_FALSE(form->Button3dB->isEnabled());
+    EXPECT_FALSE(form->Button20dB->isEnabled());
+    QTest::mouseClick(form->ButtonNext, Qt::LeftButton);  // a disabled button: no cursor drawn
+    EXPECT_EQ(0, Cursor());
+    EXPECT_TRUE(AllWhite(form->ImageA->Raster()));
+    ClickCell(1, 1);
+    EXPECT_TRUE(form->ButtonNext->isEnabled());
+  }
+}
+
 // ---- Graph Ranges --------------------------------------------------------------
 
 class RangesTest : public SearchTest {
@@ -492,6 +514,66 @@ TEST_F(RangesTest, CommaLocaleReadsAndWritesLimitsWithCommas) {
   TypeLimits("0.5", "7", "-4", "-1");  // a point does not convert here
   PressOK();
   EXPECT_EQ(std::vector<std::string>{"Invalid number is input."}, seam.Messages);
+}
+
+// OK checks the Y limits with the Log switch of the graph right-clicked,
+// not with graph A's.
+TEST_F(RangesTest, YLimitsAreCheckedWithTheClickedGraphsOwnLogSwitch) {
+  Open("window_count2.s2p");  // RI, every value positive: both Log buttons on
+  ClickCell(1, 1);
+  ASSERT_TRUE(form->ButtonYLogA->isEnabled());
+  ASSERT_TRUE(form->ButtonYLogB->isEnabled());
+  QTest::mouseClick(form->ButtonYLogB, Qt::LeftButton);  // B logarithmic, A linear
+  const double bYmin = form->GraphConfB->Ymin;
+  OpenRanges(form->ImageB);
+  TypeLimits("100", "300", "-1", "10");
+  PressOK();
+  EXPECT_EQ(std::vector<std::string>{"Y value must have a same sign."}, seam.Messages);
+  EXPECT_EQ(bYmin, form->GraphConfB->Ymin);
+
+  seam.Messages.clear();
+  QTest::mouseClick(form->ButtonYLogB, Qt::LeftButton);  // B linear again,
+  QTest::mouseClick(form->ButtonYLogA, Qt::LeftButton);  // A logarithmic
+  OpenRanges(form->ImageB);
+  TypeLimits("100", "300", "-1", "10");
+  PressOK();
+  EXPECT_TRUE(seam.Messages.empty());
+  EXPECT_EQ(-1.0, form->GraphConfB->Ymin);
+  EXPECT_EQ(10.0, form->GraphConfB->Ymax);
+}
+
+// Limits the graphs cannot draw are refused as numbers that cannot be
+// used, and change nothing: the cursor still reads its own frequency.
+TEST_F(RangesTest, LimitsTheGraphsCannotDrawChangeNothing) {
+  QTest::mouseClick(form->ButtonYLogA, Qt::LeftButton);  // graph A: -10 .. -1, logarithmic
+  const auto limits = [this] {
+    std::vector<double> all;
+    for (const CGraphConf* g : {form->GraphConfA.get(), form->GraphConfB.get()})
+      for (double limit : {g->Xmin, g->Xmax, g->Ymin, g->Ymax}) all.push_back(limit);
+    return all;
+  };
+  const std::vector<double> before = limits();
+  const struct {
+    CGraphImage* Graph;
+    const char *Ymin, *Ymax;
+  } cases[] = {
+      {form->ImageB, "-1E308", "1E308"},    // a span beyond the largest double
+      {form->ImageA, "-1.5E308", "-1"},     // snaps to minus infinity on the log axis
+      {form->ImageB, "-1.7E308", "1E308"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Ymin);
+    seam.Messages.clear();
+    OpenRanges(c.Graph);
+    TypeLimits("0", "10", c.Ymin, c.Ymax);
+    PressOK();
+    EXPECT_EQ(std::vector<std::string>{"Invalid number is input."}, seam.Messages);
+    EXPECT_EQ(before, limits());
+  }
+  form->TrackBar1->setValue(75);
+  EXPECT_EQ(FormatReadout(1.5, CNumberLocale{}), Text(form->LabelCurrentFreq));
+  OpenRanges(form->ImageB);  // the window reads its own limits back
+  EXPECT_EQ("-200", EditText(Range().EditYmin));
 }
 
 TEST_F(RangesTest, OKAfterTheTracesWentAwayOnlyCloses) {

@@ -174,7 +174,8 @@ TEST(FrequencyToPosition, Table) {
 // The cursor line, the readouts and the search must land on the same column
 // as the drawing: on every axis kind, the column the drawing gives the
 // cursor's frequency is the cursor's column (up to the last bit of a
-// truncation), and so is the search's position.
+// truncation), and so is the search's position; between two columns both
+// give the left one exactly.
 TEST(FrequencyToPosition, AgreesWithTheCursorAndTheDrawing) {
   const CGraphConf axes[] = {XAxis(0, 10), XAxis(0.01, 6), XAxis(1, 1000, true),
                              XAxis(0.01, 10, true), XAxis(-1000, -1, true), XAxis(-1e9, -1e6, true)};
@@ -184,6 +185,18 @@ TEST(FrequencyToPosition, AgreesWithTheCursorAndTheDrawing) {
       const double f = PositionToFrequency(axis, p);
       EXPECT_NEAR(p, FrequencyToPosition(axis, f), 1);
       EXPECT_NEAR(p, axis.XToPlot(f), 1);
+    }
+  }
+  // Between two columns a frequency belongs to the left one: the position
+  // is truncated, never rounded, exactly as the drawing truncates. 70 % of
+  // the way from column p to p + 1 is still column p.
+  for (const CGraphConf& axis : axes) {
+    for (int32_t p = 0; p < 500; ++p) {
+      SCOPED_TRACE(::testing::Message() << axis.Xmin << " .. " << axis.Xmax << ", 70 % after p " << p);
+      const double f0 = PositionToFrequency(axis, p), f1 = PositionToFrequency(axis, p + 1);
+      const double f = axis.XLog ? f0 * std::pow(f1 / f0, 0.7) : f0 + 0.7 * (f1 - f0);
+      ASSERT_EQ(p, FrequencyToPosition(axis, f));
+      ASSERT_EQ(p, axis.XToPlot(f));
     }
   }
   // The ends of a negative axis: -1000 at the left, -1 at the right.

@@ -36,7 +36,8 @@ set(desktop ${prefix}/share/applications/quelvora.desktop)
 set(mime ${prefix}/share/mime/packages/quelvora.xml)
 set(icon ${prefix}/share/icons/hicolor/scalable/apps/quelvora.svg)
 set(manual ${prefix}/share/man/man1/quelvora.1)
-foreach(file ${prefix}/bin/quelvora ${desktop} ${mime} ${icon} ${manual})
+set(copyright ${prefix}/share/doc/quelvora/copyright)
+foreach(file ${prefix}/bin/quelvora ${desktop} ${mime} ${icon} ${manual} ${copyright})
   check("not installed: ${file}" EXISTS ${file})
 endforeach()
 
@@ -48,6 +49,14 @@ check("quelvora --version said '${answer}' (exit ${status}), expected 'Quelvora 
 file(READ ${manual} page)
 string(FIND "${page}" "\"Quelvora ${VERSION}\"" at)
 check("the manual page does not name version ${VERSION}" at GREATER -1)
+
+# The licence in Debian's machine-readable copyright format.
+file(STRINGS ${copyright} licence)
+foreach(line "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
+        "Upstream-Name: Quelvora" "Files: *" "License: GPL-3.0-or-later")
+  list(FIND licence "${line}" at)
+  check("the copyright file lacks '${line}'" at GREATER -1)
+endforeach()
 
 # The desktop entry: valid, opens a file, names the Touchstone type.
 run_clean(desktop-file-validate ${desktop})

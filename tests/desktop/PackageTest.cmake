@@ -31,13 +31,16 @@ endif()
 
 # Control data: the name and version, and dependencies that dpkg-shlibdeps
 # found in the binary (the Qt 6 widgets library and the C++ runtime).
-foreach(field Package Version Depends)
+foreach(field Package Version Depends Section Priority Homepage)
   execute_process(COMMAND dpkg-deb --field ${packages} ${field} OUTPUT_VARIABLE value
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
   set(${field} "${value}")
 endforeach()
 check("Package: '${Package}'" Package STREQUAL "quelvora")
 check("Version: '${Version}'" Version STREQUAL "${VERSION}")
+check("Section: '${Section}'" Section STREQUAL "science")
+check("Priority: '${Priority}'" Priority STREQUAL "optional")
+check("Homepage: '${Homepage}'" Homepage STREQUAL "https://quelvora.example/")
 foreach(library libqt6widgets6 libqt6core6 libstdc\\+\\+6 libc6)
   check("Depends lacks ${library}: '${Depends}'"
       Depends MATCHES "(^|, )${library} \\(>= ")
@@ -47,7 +50,8 @@ endforeach()
 execute_process(COMMAND dpkg-deb --contents ${packages} OUTPUT_VARIABLE listing)
 foreach(path ./usr/bin/quelvora ./usr/share/applications/quelvora.desktop
         ./usr/share/icons/hicolor/scalable/apps/quelvora.svg
-        ./usr/share/mime/packages/quelvora.xml ./usr/share/man/man1/quelvora.1)
+        ./usr/share/mime/packages/quelvora.xml ./usr/share/man/man1/quelvora.1
+        ./usr/share/doc/quelvora/copyright)
   string(FIND "${listing}" " ${path}\n" at)
   check("the package lacks ${path}:\n${listing}" at GREATER -1)
 endforeach()

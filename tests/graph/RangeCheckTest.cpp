@@ -47,6 +47,18 @@ TEST(CheckRanges, Table) {
        V{kInvalidNumberMessage, kXOrderMessage}},
       {"Y min not converted after a log X min of 0", {0, 3, kBad, kBad}, true, false,
        V{kInvalidNumberMessage, kXLogZeroMessage}},
+      // Limits the graphs cannot draw: refused as numbers that cannot be used.
+      {"log X max snaps beyond the largest double", {1, 1.5e308, 1, 2}, true, false,
+       V{kInvalidNumberMessage}},
+      {"log Y max snaps beyond the largest double", {1, 2, 1, 1.5e308}, false, true,
+       V{kInvalidNumberMessage}},
+      {"negative log Y min snaps beyond it", {1, 2, -1.5e308, -1}, false, true,
+       V{kInvalidNumberMessage}},
+      {"linear Y span beyond the largest double", {1, 2, -1e308, 1e308}, false, false,
+       V{kInvalidNumberMessage}},
+      {"linear X span beyond the largest double", {0, 1.7e308, -1, 1}, false, false, {}, 0, 1.7e308, -1, 1},
+      {"the widest finite Y span is kept", {1, 2, -8e307, 8e307}, false, false, {}, 1, 2, -8e307, 8e307},
+      {"log X snapped to a large decade", {1, 2e300, 1, 2}, true, false, {}, 1, 1e301, 1, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -11,7 +11,9 @@
 #include <sstream>
 #include <vector>
 
+#include "AllocationFailure.h"
 #include "TestSupport.h"
+#include "ThreadStartFailure.h"
 #include "netmath/Formats.h"
 #include "touchstone/Reader.h"
 #include "touchstone/Writer.h"
@@ -164,7 +166,7 @@ TEST(ConvertSToZ, EqualsTheSevenMatrixFormulaExactly) {
 }
 
 TEST(ConvertSToZ, TheResultDoesNotDependOnTheThreadSplit) {
-  const auto points = RandomPoints(6, 3001, 9);  // enough work for several threads
+  const auto points = RandomPoints(6, 5001, 9);  // enough work for several threads (over 1e6)
   CTouchstone reference = RiNetwork(points);
   SetSToZThreads(1);
   ConvertSToZ(reference);
@@ -178,6 +180,66 @@ TEST(ConvertSToZ, TheResultDoesNotDependOnTheThreadSplit) {
           << threads << " threads, trace " << k;
   }
   SetSToZThreads(0);
+}
+
+// Workers that the system will not start (a process limit): their points
+// are converted on the calling thread, to the same values.
+TEST(ConvertSToZ, WorkersThatCannotStartLeaveTheirPointsToTheCaller) {
+  const auto points = RandomPoints(6, 5001, 9);
+  CTouchstone reference = RiNetwork(points);
+  SetSToZThreads(1);
+  ConvertSToZ(reference);
+  CTouchstone network = RiNetwork(points);
+  SetSToZThreads(4);
+  {
+    CFailedThreadStarts noThreads;
+    EXPECT_NO_THROW(ConvertSToZ(network));
+    EXPECT_LE(1, noThreads.Refused());  // it did try to start helpers
+  }
+  SetSToZThreads(0);
+  for (std::size_t k = 0; k < network.Traces.size(); ++k)
+    ASSERT_EQ(0, std::memcmp(reference.Traces[k].data(), network.Traces[k].data(),
+                             network.Traces[k].size() * sizeof(CDataset))) << "trace " << k;
+}
+
+// No memory for the result: std::bad_alloc (the window's "Not enough
+// memory."), and the network as it was: its samples, its format and its
+// kind, whatever format it was in.
+TEST(ConvertSToZ, RunningOutOfMemoryChangesNothing) {
+  const auto points = RandomPoints(2, 500, 4);
+  const struct {
+    const char* Name;
+    int32_t Format;
+    bool Z11;
+  } cases[] = {
+      {"S to Z from MA", kFormatMA, false}, {"S to Z from DB", kFormatDB, false},
+      {"S to Z from RI", kFormatRI, false}, {"Z11 from MA", kFormatMA, true},
+      {"Z11 from DB", kFormatDB, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    CTouchstone network = RiNetwork(points);
+    ASSERT_TRUE(ConvertFormat(network, c.Format));
+    const CTouchstone before = network;
+    {
+      CFailedLargeAllocations noMemory(500 * sizeof(CDataset));  // one trace's worth
+      EXPECT_THROW(c.Z11 ? ConvertToZ11Port2Short(network) : ConvertSToZ(network), std::bad_alloc);
+      EXPECT_GT(noMemory.Refused(), 0);
+    }
+    EXPECT_EQ(kKindS, network.ParameterKind);
+    EXPECT_EQ(c.Format, network.DataFormat);
+    ASSERT_EQ(before.Frequencies.size(), network.Frequencies.size());
+    ASSERT_EQ(before.Traces.size(), network.Traces.size());
+    for (std::size_t k = 0; k < before.Traces.size(); ++k) {
+      ASSERT_EQ(before.Traces[k].size(), network.Traces[k].size());
+      EXPECT_EQ(0, std::memcmp(before.Traces[k].data(), network.Traces[k].data(),
+                               before.Traces[k].size() * sizeof(CDataset))) << "trace " << k;
+    }
+    // With memory the same network converts as usual.
+    EXPECT_EQ(ConversionStatus::kConverted,
+              (c.Z11 ? ConvertToZ11Port2Short(network) : ConvertSToZ(network)).Status);
+    EXPECT_EQ(kKindZ, network.ParameterKind);
+  }
 }
 
 TEST(ConvertSToZ, SingularPointsBecomeNaNAndAreCounted) {

@@ -6,10 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "TestSupport.h"
+#include "touchstone/Json.h"
 #include "touchstone/Load.h"
 
 namespace {
@@ -42,7 +45,7 @@ TEST(Info, ExtentsSkipValuesThatAreNotFinite) {
             "  \"format\": \"RI\",\n"
             "  \"reference\": \"Inf\",\n"
             "  \"frequency_min\": -4,\n"
-            "  \"frequency_max\": 2.5E-7,\n"
+            "  \"frequency_max\": 2.5e-07,\n"
             "  \"traces\": [\n"
             "    {\"name\": \"Z11\", \"samples\": 3, \"a_min\": 0.5, \"a_max\": 0.5, \"b_min\": 1, \"b_max\": 2},\n"
             "    {\"name\": \"Z21\", \"samples\": 0, \"a_min\": null, \"a_max\": null, \"b_min\": null, \"b_max\": null},\n"
@@ -54,6 +57,54 @@ TEST(Info, ExtentsSkipValuesThatAreNotFinite) {
   EXPECT_NE(text.find("Reference:  Inf\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Frequency:  -4 .. 2.5E-7 KHz\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Z21    0        -      -      -      -\n"), std::string::npos) << text;
+}
+
+// Every JSON number is the shortest text that reads back as the same
+// double, so a script gets exactly the values the window uses: a value that
+// needs 16 or 17 digits (as numpy writes them) keeps them all.
+TEST(JsonNumber, ReadsBackAsTheSameDouble) {
+  const struct {
+    double Value;
+    const char* Expected;
+  } cases[] = {
+      {50, "50"},
+      {0.1, "0.1"},
+      {-4.9999999999999996e-05, "-4.9999999999999996e-05"},  // 15 digits would be -5e-05
+      {0.30000000000000004, "0.30000000000000004"},          // 17 digits
+      {1e21, "1e+21"},                                       // not a 22-digit integer
+      {123456789012345680000.0, "1.2345678901234568e+20"},
+      {1234567, "1234567"},
+      {1e15, "1000000000000000"},
+      {1e16, "1e+16"},
+      {0.0001, "0.0001"},
+      {0.00012345678901234567, "0.00012345678901234567"},
+      {2.5e-7, "2.5e-07"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+      {std::numeric_limits<double>::denorm_min(), "5e-324"},
+      {-0.0, "-0"},
+      {kInf, "null"},  // JSON has no such number
+      {-kInf, "null"},
+      {kNaN, "null"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = JsonNumber(c.Value);
+    EXPECT_EQ(c.Expected, text);
+    if (std::isfinite(c.Value)) {
+      EXPECT_EQ(c.Value, std::strtod(text.c_str(), nullptr)) << text;
+    }
+  }
+}
+
+TEST(Info, JsonGivesTheFilesOwnNumbers) {
+  CTouchstone network;
+  network.Reference = 50.000000000000007;
+  network.Frequencies = {{1.0000000000000002}, {2}};
+  network.Traces = {CTrace{{-4.9999999999999996e-05, 179.99999999999997}, {0.1, 1e-300}}};
+  const std::string json = InfoJson(DescribeNetwork(network), "n.s1p");
+  for (const char* number : {"\"reference\": 50.00000000000001,", "\"frequency_min\": 1.0000000000000002,",
+                             "\"a_min\": -4.9999999999999996e-05,", "\"b_max\": 179.99999999999997}",
+                             "\"b_min\": 1e-300,"})
+    EXPECT_NE(json.find(number), std::string::npos) << number << " in\n" << json;
 }
 
 TEST(Info, AnEmptyNetworkHasNoTracesAndNoRange) {

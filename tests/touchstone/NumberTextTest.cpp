@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "touchstone/NumberText.h"
@@ -26,7 +28,7 @@ TEST(NumberTextTest, FormatGeneralWritesFifteenDigitsInShortestForm) {
       {0.00012345, "0.00012345"},
       {0.00009999, "9.999E-5"},
       {999999999999999.0, "999999999999999"},  // the largest in fixed notation
-      {999999999999999.9, "1E15"},  // rounding to 15 digits carries into the exponent
+      {999999999999999.9, "1000000000000000"},  // below 1E15: fixed, though its digits round up
       {1234567.125, "1234567.125"},
       {100, "100"},
       {0, "0"},
@@ -49,7 +51,7 @@ TEST(NumberTextTest, FormatGeneralRoundsTiesAwayFromZero) {
       {1000000000000015.0, "1.00000000000002E15"},    // to even would agree here
       {-1000000000000005.0, "-1.00000000000001E15"},
       {10000000000000050.0, "1.00000000000001E16"},   // 5000000000000025 * 2
-      {999999999999999.5, "1E15"},                    // the tie carries into the exponent
+      {999999999999999.5, "1000000000000000"},        // the tie carries; still below 1E15
       {99999999999999.25, "99999999999999.3"},        // 0.25 steps: exact ties in the fraction
       {99999999999999.75, "99999999999999.8"},
       {12345678901234.25, "12345678901234.3"},
@@ -58,6 +60,32 @@ TEST(NumberTextTest, FormatGeneralRoundsTiesAwayFromZero) {
       {1000000000000006.0, "1.00000000000001E15"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.Expected, FormatGeneral(c.Value)) << c.Expected;
+}
+
+// Fixed or scientific is decided on the value's magnitude, not on its
+// 15-digit rounding: values just below a border round onto it but keep the
+// notation of their own side.
+TEST(NumberTextTest, FormatGeneralChoosesTheNotationOnTheValueNotOnItsRounding) {
+  const struct {
+    double Value;
+    const char* Expected;
+  } cases[] = {
+      {9.999999999999999e-5, "1E-4"},  // below 1E-4: scientific
+      {-9.999999999999999e-5, "-1E-4"},
+      {9.99999999999999999e-5, "0.0001"},  // this literal is the double nearest 1E-4
+      {0.0001, "0.0001"},
+      {999999999999999.5, "1000000000000000"},  // below 1E15: fixed
+      {-999999999999999.9, "-1000000000000000"},
+      {1e15, "1E15"},
+      {1.0000000000000001e15, "1E15"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.Expected, FormatGeneral(c.Value)) << c.Expected;
+    // Both texts read back as the value's nearest 15-digit decimal.
+    char nearest[32];
+    std::snprintf(nearest, sizeof nearest, "%.14e", c.Value);
+    EXPECT_EQ(std::strtod(nearest, nullptr), std::strtod(FormatGeneral(c.Value).c_str(), nullptr));
+  }
 }
 
 // What must still read back: the extremes of the double range and the

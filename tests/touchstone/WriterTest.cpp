@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +19,7 @@
 #include "NetworkFixtures.h"
 #include "RecordingSink.h"
 #include "TestSupport.h"
+#include "ThreadStartFailure.h"
 
 namespace fs = std::filesystem;
 
@@ -141,13 +144,39 @@ TEST(Writer, FileNameGetsTheExtensionOnce) {
   for (const auto& c : cases) EXPECT_EQ(c.Expected, TouchstoneFileName(c.Path, c.Ports)) << c.Path;
 }
 
+// The double nearest to `value` rounded to 15 significant digits, by the C
+// library: 0.1 + 0.2 -> 0.3, 1.0 / 3 -> 0.333333333333333.
+double Nearest15Digits(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.14e", value);
+  return std::strtod(text, nullptr);
+}
+
 // Every fixture and example that loads completely reads back as the same
-// network: every setting, every number to 15 significant digits.
+// network: every setting, every number to 15 significant digits. The
+// fixtures hold short numbers, so a file of 17-digit numbers (as numpy
+// writes them) joins them: a writer that kept fewer digits fails on it.
 TEST(Writer, EveryFileReadsBackAsTheSameNetwork) {
   const fs::path fixtures = QUELVORA_FIXTURES;
   std::vector<fs::path> files;
   for (const fs::path& folder : {fixtures, fixtures / ".." / ".." / "examples"})
     for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+  TemporaryFolder folder;
+  {
+    std::ofstream precise(folder / "precise.s2p");
+    precise << "# MHz S RI R 50.000000000000071\n";
+    char line[512];
+    for (int i = 0; i < 40; ++i) {
+      std::snprintf(line, sizeof line, "%.17g", 1.0 + i / 3.0);
+      precise << line;
+      for (int k = 0; k < 8; ++k) {
+        std::snprintf(line, sizeof line, " %.17g", std::sin(i * 8 + k + 0.5) * std::pow(10.0, k - 5));
+        precise << line;
+      }
+      precise << "\n";
+    }
+  }
+  files.push_back(folder / "precise.s2p");
   int roundTrips = 0;
   for (const fs::path& file : files) {
     CReadResult result;
@@ -167,12 +196,21 @@ TEST(Writer, EveryFileReadsBackAsTheSameNetwork) {
       EXPECT_EQ(FormatGeneral(converted.Reference), FormatGeneral(back.Reference)) << file;
       ASSERT_EQ(TraceLengths(converted), TraceLengths(back)) << file;
       ASSERT_EQ(converted.Frequencies.size(), back.Frequencies.size()) << file;
-      for (std::size_t i = 0; i < back.Frequencies.size(); ++i)
+      // Each number read back is the original's nearest 15-digit decimal,
+      // found here without the writer's own number format (which a
+      // comparison of its texts would only compare with itself).
+      EXPECT_EQ(Nearest15Digits(converted.Reference), back.Reference) << file;
+      for (std::size_t i = 0; i < back.Frequencies.size(); ++i) {
         ASSERT_EQ(FormatGeneral(converted.Frequencies[i].Frequency),
                   FormatGeneral(back.Frequencies[i].Frequency)) << file;
+        ASSERT_EQ(Nearest15Digits(converted.Frequencies[i].Frequency), back.Frequencies[i].Frequency)
+            << file << " frequency " << i;
+      }
       const std::vector<double> a = SampleList(converted), b = SampleList(back);
-      for (std::size_t i = 0; i < a.size(); ++i)
+      for (std::size_t i = 0; i < a.size(); ++i) {
         ASSERT_EQ(FormatGeneral(a[i]), FormatGeneral(b[i])) << file << " number " << i;
+        ASSERT_EQ(Nearest15Digits(a[i]), b[i]) << file << " number " << i;
+      }
       EXPECT_EQ(text, Written(back)) << file;
     }
     ++roundTrips;
@@ -318,6 +356,100 @@ TEST(SaveTouchstoneFile, AFolderWithoutWriteRightIsReported) {
   EXPECT_EQ(0, WEXITSTATUS(status));
   EXPECT_EQ("kept\n", FileText(path));
   EXPECT_EQ((std::vector<std::string>{"kept.s2p"}), folder.Entries());
+}
+
+// Runs `save` in a child process without root's right to write anything
+// (as the user nobody when the test runs as root); true when the child's
+// `save` returned true.
+template <typename Save>
+bool RunWithoutRoot(Save save) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    _exit(save() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A file the user may not write is never replaced, although the folder
+// would let a rename replace it: a read-only file, and (when the test runs
+// as root) another user's file without write permission for us.
+TEST(SaveTouchstoneFile, AFileTheUserMayNotWriteStaysAsItWas) {
+  TemporaryFolder folder;
+  fs::permissions(folder.Path(), fs::perms::all);  // anyone may create files here
+  struct Case {
+    const char* Name;
+    fs::perms Mode;
+  };
+  std::vector<Case> cases = {{"read-only.s2p", fs::perms::owner_read | fs::perms::group_read |
+                                                   fs::perms::others_read}};
+  if (geteuid() == 0)  // root's file, readable by all, writable by root alone
+    cases.push_back({"others.s2p", fs::perms::owner_read | fs::perms::owner_write |
+                                       fs::perms::group_read | fs::perms::others_read});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = folder / c.Name;
+    std::ofstream(path) << "kept\n";
+    fs::permissions(path, c.Mode);
+    EXPECT_TRUE(RunWithoutRoot([&] {
+      const CWriteResult result = SaveTouchstoneFile(CountingTwoPort(), path);
+      return result.Status == WriteStatus::kFileError &&
+             result.Message == "Cannot save \"" + path + "\": Permission denied.";
+    }));
+    EXPECT_EQ("kept\n", FileText(path));
+    EXPECT_EQ(c.Mode, fs::status(path).permissions() & fs::perms::all);
+  }
+  std::vector<std::string> names;
+  for (const Case& c : cases) names.push_back(c.Name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, folder.Entries());  // no temporary file either
+}
+
+// Any name the folder accepts saves: 255 bytes is the most a name may have,
+// and the temporary file beside it must fit too.
+TEST(SaveTouchstoneFile, NamesOfEveryValidLengthSave) {
+  TemporaryFolder folder;
+  for (std::size_t length : {5u, 100u, 247u, 248u, 251u, 255u}) {
+    const std::string name = std::string(length - 4, 'n') + ".s2p";
+    ASSERT_EQ(length, name.size());
+    const std::string path = folder / name;
+    const CWriteResult result = SaveTouchstoneFile(CountingTwoPort(), path);
+    EXPECT_EQ(WriteStatus::kWritten, result.Status) << length << ": " << result.Message;
+    EXPECT_EQ(Written(CountingTwoPort()), FileText(path)) << length;
+    ASSERT_EQ(WriteStatus::kWritten, SaveTouchstoneFile(CTouchstone{}, path).Status) << length;  // replaced
+    EXPECT_EQ(Written(CTouchstone{}), FileText(path)) << length;
+    fs::remove(path);
+    EXPECT_TRUE(folder.Entries().empty()) << length;
+  }
+}
+
+// A large network whose helper thread cannot start (a process limit): the
+// writer formats everything itself, the text is the same, and a save
+// neither aborts nor leaves a temporary file.
+TEST(Writer, AThreadThatCannotStartLeavesTheWorkToTheCaller) {
+  CTouchstone large;
+  large.Traces.resize(9);
+  for (int i = 0; i < 20000; ++i) {
+    large.Frequencies.push_back({1e6 + i * 0.37});
+    for (int k = 0; k < 9; ++k) large.Traces[k].push_back({std::sin(i + k * 0.1), i * 1e-3 - k});
+  }
+  const std::string expected = Written(large);
+  TemporaryFolder folder;
+  const std::string path = folder / "large.s9p";
+  {
+    CFailedThreadStarts noThreads;
+    std::string text;
+    EXPECT_NO_THROW(text = Written(large));
+    EXPECT_GT(noThreads.Refused(), 0);  // it did try to start one
+    EXPECT_TRUE(text == expected);
+    CWriteResult result;
+    EXPECT_NO_THROW(result = SaveTouchstoneFile(large, path));
+    EXPECT_EQ(WriteStatus::kWritten, result.Status) << result.Message;
+  }
+  EXPECT_TRUE(FileText(path) == expected);
+  EXPECT_EQ(std::vector<std::string>{"large.s9p"}, folder.Entries());
 }
 
 }  // namespace
