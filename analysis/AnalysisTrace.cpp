@@ -1,6 +1,7 @@
 #include "analysis/AnalysisTrace.h"
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "analysis/Derived.h"
@@ -47,15 +48,17 @@ namespace {
 bool Diagonal(std::size_t trace, int ports) { return ports > 0 && trace % (ports + 1) == 0; }
 
 CAnalysisTrace MakeTrace(const CTouchstone& network, std::size_t t,
-                         const std::shared_ptr<const std::vector<double>>& frequencies) {
+                         const std::shared_ptr<const std::vector<double>>& frequencies, std::size_t first = 0,
+                         std::size_t count = SIZE_MAX) {
   CAnalysisTrace trace;
   trace.Name = TraceName(network, t);
   trace.Frequencies = frequencies;
   trace.HzPerUnit = HzPerUnit(network.FrequencyUnit);
   trace.Reference = network.Reference;
   const CTrace& samples = network.Traces[t];
-  trace.Values.reserve(samples.size());
-  for (const CDataset& sample : samples) trace.Values.push_back(SampleToComplex(sample, network.DataFormat));
+  const std::size_t end = first + std::min(count, samples.size() - std::min(first, samples.size()));
+  trace.Values.reserve(end - std::min(first, end));
+  for (std::size_t i = first; i < end; ++i) trace.Values.push_back(SampleToComplex(samples[i], network.DataFormat));
   const int ports = network.PortCount();
   if (network.ParameterKind == kKindS && Diagonal(t, ports)) {
     trace.Role = TraceRole::kReflection;
@@ -69,10 +72,12 @@ CAnalysisTrace MakeTrace(const CTouchstone& network, std::size_t t,
   return trace;
 }
 
-std::shared_ptr<const std::vector<double>> FrequencyList(const CTouchstone& network) {
+std::shared_ptr<const std::vector<double>> FrequencyList(const CTouchstone& network, std::size_t first = 0,
+                                                         std::size_t count = SIZE_MAX) {
   auto frequencies = std::make_shared<std::vector<double>>();
-  frequencies->reserve(network.Frequencies.size());
-  for (const CFrequency& point : network.Frequencies) frequencies->push_back(point.Frequency);
+  const std::size_t size = network.Frequencies.size();
+  const std::size_t end = std::min(first, size) + std::min(count, size - std::min(first, size));
+  for (std::size_t i = std::min(first, size); i < end; ++i) frequencies->push_back(network.Frequencies[i].Frequency);
   return frequencies;
 }
 
@@ -86,10 +91,11 @@ std::vector<CAnalysisTrace> TracesOfNetwork(const CTouchstone& network, CMarks m
   return traces;
 }
 
-std::vector<CAnalysisTrace> TracesByIndex(const CTouchstone& network, std::span<const std::size_t> indices) {
+std::vector<CAnalysisTrace> TracesByIndex(const CTouchstone& network, std::span<const std::size_t> indices,
+                                          std::size_t first, std::size_t count) {
   std::vector<CAnalysisTrace> traces;
-  const auto frequencies = FrequencyList(network);
+  const auto frequencies = FrequencyList(network, first, count);
   for (std::size_t t : indices)
-    if (t < network.Traces.size()) traces.push_back(MakeTrace(network, t, frequencies));
+    if (t < network.Traces.size()) traces.push_back(MakeTrace(network, t, frequencies, first, count));
   return traces;
 }

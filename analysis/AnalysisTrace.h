@@ -64,5 +64,7 @@ double HzPerUnit(int32_t unit);
 // as the main graphs show them; marks past the trace list are skipped.
 std::vector<CAnalysisTrace> TracesOfNetwork(const CTouchstone& network, CMarks marks);
 
-// Every trace of the network, in trace order, or those of `indices`.
-std::vector<CAnalysisTrace> TracesByIndex(const CTouchstone& network, std::span<const std::size_t> indices);
+// The traces of `indices`, in that order; with `first` and `count`, only
+// the samples (and frequencies) first .. first + count - 1 of each.
+std::vector<CAnalysisTrace> TracesByIndex(const CTouchstone& network, std::span<const std::size_t> indices,
+                                          std::size_t first = 0, std::size_t count = SIZE_MAX);

@@ -145,6 +145,46 @@ std::vector<double> Gradient(std::span<const double> x, std::span<const double> 
   return slope;
 }
 
+namespace {
+
+// The unwrapped phase step from sample a to sample b (both finite): the raw
+// step, or its 2π complement when it exceeds π (as UnwrapPhase steps).
+double UnwrappedStep(CComplex a, CComplex b) {
+  constexpr double kPi = std::numbers::pi, kTwoPi = 2.0 * std::numbers::pi;
+  const double step = std::arg(b) - std::arg(a);
+  if (std::abs(step) < kPi) return step;
+  double modular = std::fmod(step + kPi, kTwoPi);
+  if (modular < 0.0) modular += kTwoPi;
+  modular -= kPi;
+  if (modular == -kPi && step > 0.0) modular = kPi;
+  return modular;
+}
+
+}  // namespace
+
+double GroupDelayAt(std::span<const double> frequencies, double hzPerUnit, std::span<const CComplex> values,
+                    std::size_t index) {
+  const std::size_t n = std::min(frequencies.size(), values.size());
+  if (index >= n || !Finite(values[index])) return std::nan("");
+  const bool left = index > 0 && Finite(values[index - 1]);
+  const bool right = index + 1 < n && Finite(values[index + 1]);
+  const double scale = 2.0 * std::numbers::pi * hzPerUnit;
+  const auto omega = [&](std::size_t i) { return frequencies[i] * scale; };
+  // Phases relative to the sample itself: the slope is the same.
+  const double x[3] = {left ? omega(index - 1) : 0.0, omega(index), right ? omega(index + 1) : 0.0};
+  const double y[3] = {left ? -UnwrappedStep(values[index - 1], values[index]) : 0.0, 0.0,
+                       right ? UnwrappedStep(values[index], values[index + 1]) : 0.0};
+  double slope = std::nan("");
+  if (left && right) {
+    slope = Gradient(x, y)[1];
+  } else if (right) {
+    slope = (y[2] - y[1]) / (x[2] - x[1]);
+  } else if (left) {
+    slope = (y[1] - y[0]) / (x[1] - x[0]);
+  }
+  return std::isfinite(slope) ? -slope + 0.0 : std::nan("");
+}
+
 std::vector<double> GroupDelay(std::span<const double> frequencies, double hzPerUnit,
                                std::span<const CComplex> values) {
   const std::size_t n = std::min(frequencies.size(), values.size());

@@ -57,6 +57,13 @@ std::vector<double> UnwrapPhase(std::span<const CComplex> values);
 // of one point gives NaN.
 std::vector<double> Gradient(std::span<const double> x, std::span<const double> y);
 
+// The group delay at one sample, from its neighbours alone: the value of
+// GroupDelay(...)[index] up to rounding in the last digits (the unwrapped
+// phase enters only through the steps to the neighbours), at the cost of
+// three samples instead of all.
+double GroupDelayAt(std::span<const double> frequencies, double hzPerUnit, std::span<const CComplex> values,
+                    std::size_t index);
+
 // Group delay τ = -dφ/dω in seconds, φ the unwrapped phase, ω = 2π f with f
 // the frequencies times hzPerUnit. A pure delay e^{-jωτ} gives τ everywhere.
 std::vector<double> GroupDelay(std::span<const double> frequencies, double hzPerUnit,

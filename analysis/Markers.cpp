@@ -1,5 +1,6 @@
 #include "analysis/Markers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -7,18 +8,32 @@
 #include "analysis/Derived.h"
 #include "touchstone/Json.h"
 
-std::vector<std::vector<double>> GroupDelays(std::span<const CAnalysisTrace> traces) {
-  std::vector<std::vector<double>> delays;
-  for (const CAnalysisTrace& trace : traces)
-    delays.push_back(GroupDelay(trace.FrequencySpan(), trace.HzPerUnit, trace.ValueSpan()));
-  return delays;
+namespace {
+
+// The group delay at f: the rule of InterpolateAt on the two samples'
+// group delays.
+std::optional<double> GroupDelayAtFrequency(const CAnalysisTrace& trace, double f) {
+  const std::span<const double> frequencies = trace.FrequencySpan();
+  const std::size_t n = frequencies.size();
+  if (n == 0 || !std::isfinite(f) || f < frequencies[0] || f > frequencies[n - 1]) return std::nullopt;
+  const std::size_t i = std::min(static_cast<std::size_t>(std::lower_bound(frequencies.begin(), frequencies.end(), f) -
+                                                          frequencies.begin()),
+                                 n - 1);
+  const std::size_t first = frequencies[i] == f || i == 0 ? i : i - 1;
+  double delays[2] = {};
+  for (std::size_t k = first; k <= i; ++k)
+    delays[k - first] = GroupDelayAt(frequencies, trace.HzPerUnit, trace.ValueSpan(), k);
+  const double pair[2] = {frequencies[first], frequencies[i]};
+  return InterpolateAt(std::span<const double>(pair, i - first + 1), std::span<const double>(delays, i - first + 1), f);
 }
 
-CMarkerValues MarkerValues(const CAnalysisTrace& trace, std::span<const double> groupDelay, double f) {
+}  // namespace
+
+CMarkerValues MarkerValues(const CAnalysisTrace& trace, double f) {
   CMarkerValues values;
   values.Trace = trace.Name;
   values.Reflection = trace.IsReflection();
-  values.GroupDelay = InterpolateAt(trace.FrequencySpan(), groupDelay, f);
+  values.GroupDelay = GroupDelayAtFrequency(trace, f);
   const std::optional<CComplex> value = InterpolateAt(trace.FrequencySpan(), trace.ValueSpan(), f);
   if (!value) return values;
   const double magnitude = std::abs(*value);
@@ -42,16 +57,29 @@ CMarkerValues MarkerValues(const CAnalysisTrace& trace, std::span<const double> 
   return values;
 }
 
-std::vector<CMarkerRow> MarkerTable(std::span<const CAnalysisTrace> traces,
-                                    std::span<const std::vector<double>> groupDelays,
-                                    std::span<const double> frequencies) {
+std::vector<CMarkerRow> MarkerTable(std::span<const CAnalysisTrace> traces, std::span<const double> frequencies) {
   std::vector<CMarkerRow> rows;
   for (double f : frequencies) {
     CMarkerRow row{f, {}};
-    for (std::size_t t = 0; t < traces.size(); ++t)
-      row.Traces.push_back(MarkerValues(traces[t], t < groupDelays.size() ? std::span<const double>(groupDelays[t])
-                                                                          : std::span<const double>(), f));
+    for (const CAnalysisTrace& trace : traces) row.Traces.push_back(MarkerValues(trace, f));
     rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<CMarkerRow> MarkerTableOfNetwork(const CTouchstone& network, std::span<const std::size_t> indices,
+                                             std::span<const double> frequencies) {
+  std::vector<double> sweep;
+  sweep.reserve(network.Frequencies.size());
+  for (const CFrequency& point : network.Frequencies) sweep.push_back(point.Frequency);
+  std::vector<CMarkerRow> rows;
+  for (double f : frequencies) {
+    // The marker reads samples i - 1 and i and their group delays, which
+    // read one neighbour more on each side: samples i - 2 .. i + 1.
+    const std::size_t i = static_cast<std::size_t>(std::lower_bound(sweep.begin(), sweep.end(), f) - sweep.begin());
+    const std::size_t first = i >= 2 ? i - 2 : 0;
+    std::vector<CMarkerRow> one = MarkerTable(TracesByIndex(network, indices, first, i + 2 - first), std::span(&f, 1));
+    rows.push_back(std::move(one.front()));
   }
   return rows;
 }

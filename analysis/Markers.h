@@ -27,17 +27,20 @@ struct CMarkerRow {
   std::vector<CMarkerValues> Traces;
 };
 
-// The group delay of every sample of every trace, computed once and read by
-// each marker (a marker between samples interpolates the two neighbours).
-std::vector<std::vector<double>> GroupDelays(std::span<const CAnalysisTrace> traces);
-
-// The values of one trace at frequency f (file unit).
-CMarkerValues MarkerValues(const CAnalysisTrace& trace, std::span<const double> groupDelay, double f);
+// The values of one trace at frequency f (file unit). The group delay
+// between two samples is the interpolation of theirs, each computed from
+// its neighbours (GroupDelayAt), so a marker costs a few samples however
+// long the trace is.
+CMarkerValues MarkerValues(const CAnalysisTrace& trace, double f);
 
 // One row per frequency, each with every trace.
-std::vector<CMarkerRow> MarkerTable(std::span<const CAnalysisTrace> traces,
-                                    std::span<const std::vector<double>> groupDelays,
-                                    std::span<const double> frequencies);
+std::vector<CMarkerRow> MarkerTable(std::span<const CAnalysisTrace> traces, std::span<const double> frequencies);
+
+// The same table straight from a network's traces (`indices`), reading only
+// the few samples round each marker: what `quelvora --markers` prints, at a
+// cost that does not grow with the length of the sweep.
+std::vector<CMarkerRow> MarkerTableOfNetwork(const CTouchstone& network, std::span<const std::size_t> indices,
+                                             std::span<const double> frequencies);
 
 // {"file", "unit", "reference", "markers": [{"frequency", "traces": [{"name",
 // "re", "im", "mag", "db", "angle", "group_delay", and for reflection traces

@@ -4,7 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
-void CPixelDecimator::Add(CPointF point) {
+// The first point of a run by distance, and every point by column.
+void CPixelDecimator::AddSlow(CPointF point) {
+  if (tolerance_ > 0.0) {
+    open_ = true;
+    out_.Points.push_back(point);
+    count_ = 0;
+    return;
+  }
   const long column = std::lround(std::floor(point.X));
   if (open_ && column == column_) {
     ++count_;
@@ -32,7 +39,11 @@ void CPixelDecimator::Flush() {
 
 void CPixelDecimator::Break() {
   if (!open_) return;
-  Flush();
+  if (tolerance_ > 0.0) {
+    if (count_ > 0) out_.Points.push_back(last_);
+  } else {
+    Flush();
+  }
   open_ = false;
   out_.RunEnds.push_back(out_.Points.size());
 }

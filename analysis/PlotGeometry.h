@@ -21,16 +21,39 @@ struct CPolylines {
 // same pixel column, only the first, the lowest, the highest and the last
 // (in their order): the same pixels as drawing every segment, at a few
 // points per column however many samples there are.
+//
+// For curves in the plane (Smith chart, polar plot) the rule is by distance
+// instead: a point closer than `tolerance` pixels to the last one kept is
+// left out (the last point of a run always stays). With a tolerance of one
+// pixel the line differs from drawing every segment by less than a pixel.
 class CPixelDecimator {
  public:
-  explicit CPixelDecimator(CPolylines& out) : out_(out) {}
+  explicit CPixelDecimator(CPolylines& out, double tolerance = 0.0)
+      : out_(out), tolerance_(tolerance), tolerance2_(tolerance * tolerance) {}
   ~CPixelDecimator() { Break(); }
-  void Add(CPointF point);
+  // Inline: a redraw of a 100,001-point trace calls it for every sample.
+  void Add(CPointF point) {
+    if (tolerance_ > 0.0 && open_) {
+      const CPointF& kept = out_.Points.back();
+      const double dx = point.X - kept.X, dy = point.Y - kept.Y;
+      if (dx * dx + dy * dy < tolerance2_) {
+        last_ = point;
+        count_ = 1;  // left out; it ends the run unless another point is kept
+        return;
+      }
+      out_.Points.push_back(point);
+      count_ = 0;
+      return;
+    }
+    AddSlow(point);
+  }
   void Break();  // a sample without a value: the line stops here
 
  private:
+  void AddSlow(CPointF point);
   void Flush();
   CPolylines& out_;
+  double tolerance_, tolerance2_;
   bool open_ = false;
   long column_ = 0;
   std::size_t count_ = 0;

@@ -22,25 +22,41 @@ std::optional<CComplex> ComplexPoint(PlotKind kind, const CAnalysisTrace& trace,
 
 CPlotSeries SeriesOf(const CPlotRequest& request, const CAnalysisTrace& trace) {
   CPlotSeries series;
+  SeriesOf(request, trace, series);
+  return series;
+}
+
+void SeriesOf(const CPlotRequest& request, const CAnalysisTrace& trace, CPlotSeries& series) {
+  series.Shown = false;
+  series.X.clear();
+  series.Y.clear();
   if (request.Kind == PlotKind::kRectangular) {
     const CQuantity& quantity = QuantityOf(request.Quantity);
-    if (quantity.ReflectionOnly && !trace.IsReflection()) return series;
+    if (quantity.ReflectionOnly && !trace.IsReflection()) return;
     series.Shown = true;
     series.X.assign(trace.FrequencySpan().begin(), trace.FrequencySpan().end());
     series.Y = ComputeQuantity(quantity, trace);
-    return series;
+    return;
   }
-  if (request.Kind == PlotKind::kSmith && !trace.IsReflection()) return series;
+  if (request.Kind == PlotKind::kSmith && !trace.IsReflection()) return;
   series.Shown = true;
   const std::span<const CComplex> values = trace.ValueSpan();
   series.X.resize(values.size());
   series.Y.resize(values.size());
+  // The value itself (polar, or Γ of an S reflection): no conversion.
+  if (request.Kind == PlotKind::kPolar || trace.Role == TraceRole::kReflection) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const bool finite = Finite(values[i]);
+      series.X[i] = finite ? values[i].real() : kNaN;
+      series.Y[i] = finite ? values[i].imag() : kNaN;
+    }
+    return;
+  }
   for (std::size_t i = 0; i < values.size(); ++i) {
     const std::optional<CComplex> point = ComplexPoint(request.Kind, trace, values[i]);
     series.X[i] = point ? point->real() : kNaN;
     series.Y[i] = point ? point->imag() : kNaN;
   }
-  return series;
 }
 
 CPlotLayout LayoutPlot(PlotKind kind, std::span<const CPlotSeries> series, double width, double height,
@@ -98,9 +114,63 @@ CPlotLayout LayoutPlot(PlotKind kind, std::span<const CPlotSeries> series, doubl
   return layout;
 }
 
-CPolylines PixelLines(const CPlotSeries& series, const CAffineMap& map) {
+CPolylines PixelLines(const CPlotSeries& series, const CAffineMap& map, PlotKind kind) {
   CPolylines lines;
-  CPixelDecimator decimator(lines);
+  PixelLines(series, map, kind, lines);
+  return lines;
+}
+
+namespace {
+
+// The decimator's rule by distance (one pixel), as a loop without branches
+// on the data: every point is written, and the end moves past it only when it
+// is kept. The same points as CPixelDecimator(lines, 1.0), several times faster.
+void CurveLines(const CPlotSeries& series, const CAffineMap& map, CPolylines& lines) {
+  const std::size_t n = series.X.size();
+  lines.Points.resize(n + 1);
+  CPointF* out = lines.Points.data();
+  std::size_t k = 0;
+  bool open = false, pending = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double x = series.X[i], y = series.Y[i];
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+      if (open) {
+        k += pending;  // the last point left out ends the run
+        lines.RunEnds.push_back(k);
+        open = false;
+      }
+      continue;
+    }
+    const CPointF point = map(x, y);
+    if (!open) {
+      out[k++] = point;
+      open = true;
+      pending = false;
+      continue;
+    }
+    const double dx = point.X - out[k - 1].X, dy = point.Y - out[k - 1].Y;
+    const bool keep = dx * dx + dy * dy >= 1.0;
+    out[k] = point;
+    k += keep;
+    pending = !keep;
+  }
+  if (open) {
+    k += pending;
+    lines.RunEnds.push_back(k);
+  }
+  lines.Points.resize(k);
+}
+
+}  // namespace
+
+void PixelLines(const CPlotSeries& series, const CAffineMap& map, PlotKind kind, CPolylines& lines) {
+  lines.Points.clear();
+  lines.RunEnds.clear();
+  if (kind != PlotKind::kRectangular) {
+    CurveLines(series, map, lines);
+    return;
+  }
+  CPixelDecimator decimator(lines, kind == PlotKind::kRectangular ? 0.0 : 1.0);
   for (std::size_t i = 0; i < series.X.size(); ++i) {
     if (!std::isfinite(series.X[i]) || !std::isfinite(series.Y[i])) {
       decimator.Break();
@@ -109,7 +179,6 @@ CPolylines PixelLines(const CPlotSeries& series, const CAffineMap& map) {
     decimator.Add(map(series.X[i], series.Y[i]));
   }
   decimator.Break();
-  return lines;
 }
 
 std::optional<CPointF> SeriesPointAt(const CPlotRequest& request, const CAnalysisTrace& trace,

@@ -28,6 +28,8 @@ struct CPlotRequest {
 };
 
 CPlotSeries SeriesOf(const CPlotRequest& request, const CAnalysisTrace& trace);
+// The same into `out`, reusing its memory (a redraw allocates nothing new).
+void SeriesOf(const CPlotRequest& request, const CAnalysisTrace& trace, CPlotSeries& out);
 
 // Pixel = (OffsetX + ScaleX x, OffsetY - ScaleY y).
 struct CAffineMap {
@@ -58,8 +60,10 @@ struct CMargins {
 CPlotLayout LayoutPlot(PlotKind kind, std::span<const CPlotSeries> series, double width, double height,
                        const CMargins& margins);
 
-// A series mapped to pixels and reduced to a few points per pixel column.
-CPolylines PixelLines(const CPlotSeries& series, const CAffineMap& map);
+// A series mapped to pixels and reduced: a few points per pixel column for a
+// rectangular plot, points a pixel apart for the Smith chart and polar plot.
+CPolylines PixelLines(const CPlotSeries& series, const CAffineMap& map, PlotKind kind);
+void PixelLines(const CPlotSeries& series, const CAffineMap& map, PlotKind kind, CPolylines& out);
 
 // The plot coordinates of a trace at frequency f (marker positions): the
 // interpolated value brought into the plot kind's coordinates.

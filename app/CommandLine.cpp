@@ -293,8 +293,7 @@ std::vector<std::size_t> ChosenTraces(const CTouchstone& network, const std::str
 int RunMarkers(const CRequest& request) {
   const CTouchstone network = LoadOrExit(request.File);
   const std::vector<std::size_t> chosen = ChosenTraces(network, request.Traces);
-  const std::vector<CAnalysisTrace> traces = TracesByIndex(network, chosen);
-  const std::vector<CMarkerRow> rows = MarkerTable(traces, GroupDelays(traces), request.Markers);
+  const std::vector<CMarkerRow> rows = MarkerTableOfNetwork(network, chosen, request.Markers);
   const std::string unit = FrequencyUnitText(network.FrequencyUnit);
   const std::string text = request.Json ? MarkersJson(request.File, unit, network.Reference, rows)
                                         : MarkersText(unit, rows);

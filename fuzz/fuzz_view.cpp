@@ -49,7 +49,7 @@ void CheckAnalysis(const CTouchstone& network, const std::vector<uint8_t>& marks
     for (const CAnalysisTrace& trace : traces) series.push_back(SeriesOf(request, trace));
     const CPlotLayout layout = LayoutPlot(kind.Id, series, 640, 480, {60, 30, 20, 40});
     for (const CPlotSeries& one : series) {
-      const CPolylines lines = PixelLines(one, layout.Map);
+      const CPolylines lines = PixelLines(one, layout.Map, kind.Id);
       std::size_t previous = 0;
       for (std::size_t end : lines.RunEnds) {
         if (end <= previous || end > lines.Points.size()) std::abort();
@@ -61,7 +61,7 @@ void CheckAnalysis(const CTouchstone& network, const std::vector<uint8_t>& marks
   const double first = network.Frequencies.front().Frequency, last = network.Frequencies.back().Frequency;
   const double frequencies[] = {first, last, (first + last) / 2, first - 1};
   const std::string json = MarkersJson("fuzz", "GHz", network.Reference,
-                                       MarkerTable(traces, GroupDelays(traces), frequencies));
+                                       MarkerTable(traces, frequencies));
   if (json.front() != '{' || json.substr(json.size() - 2) != "}\n") std::abort();
 }
 

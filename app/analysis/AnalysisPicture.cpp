@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <cmath>
+#include <cstdio>
 
 #include "analysis/Derived.h"
 #include "analysis/Smith.h"
@@ -22,6 +23,7 @@ const QColor kLabelColor{90, 96, 104};
 const QColor kAdmittanceColor{150, 180, 215};
 const QColor kMarkerColor{30, 30, 30};
 constexpr std::size_t kSmoothLinePoints = 40000;
+constexpr std::size_t kWideLinePoints = 8000;
 
 CMargins MarginsOf(PlotKind kind) {
   if (kind == PlotKind::kRectangular) return {72, 34, 24, 44};
@@ -39,14 +41,19 @@ void DrawCurve(QPainter& painter, const CAffineMap& map, const std::vector<CComp
   painter.drawPolyline(polygon);
 }
 
+// Every run as a polyline, handed to Qt in pieces of a fixed buffer (each
+// piece starts where the one before ended), so that a redraw allocates nothing.
 void DrawLines(QPainter& painter, const CPolylines& lines) {
+  constexpr std::size_t kPiece = 1024;
+  QPointF piece[kPiece];
   std::size_t start = 0;
-  QPolygonF run;
   for (std::size_t end : lines.RunEnds) {
-    run.clear();
-    for (std::size_t i = start; i < end; ++i) run << Q(lines.Points[i]);
-    if (run.size() == 1) painter.drawPoint(run.front());
-    else painter.drawPolyline(run);
+    if (end - start == 1) painter.drawPoint(Q(lines.Points[start]));
+    for (std::size_t from = start; from + 1 < end; from += kPiece - 1) {
+      const std::size_t count = std::min(kPiece, end - from);
+      for (std::size_t i = 0; i < count; ++i) piece[i] = Q(lines.Points[from + i]);
+      painter.drawPolyline(piece, static_cast<int>(count));
+    }
     start = end;
   }
 }
@@ -63,8 +70,8 @@ QColor TraceColor(std::size_t index) { return QColor::fromRgb(kPalette[index % s
 
 const std::vector<CPlotSeries>& CAnalysisPicture::Series() {
   if (!seriesValid_) {
-    series_.clear();
-    for (const CAnalysisTrace& trace : Scene.Traces) series_.push_back(SeriesOf(Scene.Request, trace));
+    series_.resize(Scene.Traces.size());
+    for (std::size_t t = 0; t < Scene.Traces.size(); ++t) SeriesOf(Scene.Request, Scene.Traces[t], series_[t]);
     seriesValid_ = true;
   }
   return series_;
@@ -215,32 +222,74 @@ void CAnalysisPicture::PaintLegend(QPainter& painter, QSize size) {
   }
 }
 
-void CAnalysisPicture::PaintBase(QPainter& painter, QSize size) {
+void CAnalysisPicture::PaintGrid(QPainter& painter, const CPlotLayout& layout, QSize size) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.fillRect(QRect(QPoint(0, 0), size), QColor(246, 247, 249));
-  const CPlotLayout layout = Layout(size);
   switch (layout.Kind) {
     case PlotKind::kSmith: PaintSmithGrid(painter, layout); break;
     case PlotKind::kPolar: PaintPolarGrid(painter, layout); break;
     case PlotKind::kRectangular: PaintRectangularGrid(painter, layout); break;
   }
+  painter.restore();
+}
+
+namespace {
+
+// Everything the grid's picture depends on, as text.
+std::string GridKey(const CAnalysisScene& scene, const CPlotLayout& layout, QSize size, qreal ratio) {
+  char key[512];
+  std::snprintf(key, sizeof key, "%d %d %g %d %d %d %.17g %s %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g",
+                size.width(), size.height(), ratio, static_cast<int>(layout.Kind), scene.Admittance ? 1 : 0,
+                static_cast<int>(scene.Request.Quantity), scene.Reference, scene.UnitText.c_str(), layout.Map.OffsetX,
+                layout.Map.OffsetY, layout.Map.ScaleX, layout.Map.ScaleY, layout.Outer, layout.XTicks.Low,
+                layout.XTicks.High, layout.XTicks.Step, layout.YTicks.Low, layout.YTicks.Step);
+  return key;
+}
+
+}  // namespace
+
+void CAnalysisPicture::PaintBase(QPainter& painter, QSize size) {
+  painter.save();
+  const CPlotLayout layout = Layout(size);
+  // Onto an image or a pixmap the grid comes from its cache; a PDF gets it
+  // as vector lines.
+  const int type = painter.device()->devType();
+  if (type == QInternal::Image || type == QInternal::Pixmap) {
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const std::string key = GridKey(Scene, layout, size, ratio);
+    if (grid_.Key != key || grid_.Image.isNull()) {
+      grid_.Image = QImage(size * ratio, QImage::Format_RGB32);  // opaque: copied, not blended
+      grid_.Image.setDevicePixelRatio(ratio);
+      QPainter gridPainter(&grid_.Image);
+      gridPainter.setFont(painter.font());
+      PaintGrid(gridPainter, layout, size);
+      grid_.Key = key;
+    }
+    painter.drawImage(QPointF(0, 0), grid_.Image);
+  } else {
+    PaintGrid(painter, layout, size);
+  }
+  painter.setRenderHint(QPainter::Antialiasing, true);
   const std::vector<CPlotSeries>& series = Series();
   if (layout.Kind == PlotKind::kRectangular)
     painter.setClipRect(QRectF(layout.Left, layout.Top, layout.Width, layout.Height).adjusted(-1, -1, 1, 1));
-  std::vector<CPolylines> lines;
+  std::vector<CPolylines>& lines = lines_;
+  lines.resize(series.size());
   std::size_t points = 0;
-  for (const CPlotSeries& one : series) {
-    lines.push_back(one.Shown ? PixelLines(one, layout.Map) : CPolylines{});
-    points += lines.back().Points.size();
+  for (std::size_t t = 0; t < series.size(); ++t) {
+    PixelLines(series[t], layout.Map, layout.Kind, lines[t]);
+    points += lines[t].Points.size();
   }
   // Smooth lines while they stay few; noisy data that still jumps across the
   // picture after the reduction per pixel is drawn with plain lines, which
-  // keeps a redraw fast.
+  // keeps a redraw fast. Long lines are one pixel wide, which Qt strokes
+  // far faster than wider ones.
   painter.setRenderHint(QPainter::Antialiasing, points <= kSmoothLinePoints);
+  const double width = points <= kWideLinePoints ? 1.6 : 1.0;
   for (std::size_t t = 0; t < series.size(); ++t) {
     if (!series[t].Shown) continue;
-    QPen pen(TraceColor(t), 1.6);
+    QPen pen(TraceColor(t), width);
     pen.setJoinStyle(Qt::RoundJoin);
     pen.setCapStyle(Qt::RoundCap);
     painter.setPen(pen);

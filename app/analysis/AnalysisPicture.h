@@ -63,6 +63,7 @@ class CAnalysisPicture {
   std::size_t ShownCount();
 
  private:
+  void PaintGrid(QPainter& painter, const CPlotLayout& layout, QSize size);
   void PaintSmithGrid(QPainter& painter, const CPlotLayout& layout);
   void PaintPolarGrid(QPainter& painter, const CPlotLayout& layout);
   void PaintRectangularGrid(QPainter& painter, const CPlotLayout& layout);
@@ -72,6 +73,13 @@ class CAnalysisPicture {
 
   bool seriesValid_ = false;
   std::vector<CPlotSeries> series_;
+  std::vector<CPolylines> lines_;  // the traces in pixels, kept for their memory
+  // The background and grid as last painted onto an image, and what they
+  // were painted for: a redraw of new traces on the same frame reuses them.
+  struct CGridCache {
+    QImage Image;
+    std::string Key;
+  } grid_;
 };
 
 // The picture as an image of `size` pixels, and as a one-page vector PDF of

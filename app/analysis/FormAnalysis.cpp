@@ -128,7 +128,7 @@ TFormAnalysis::TFormAnalysis(TForm1* form1) : QWidget(form1, Qt::Window), Form1(
   QFont windowFont = font();
   windowFont.setPixelSize(12);
   setFont(windowFont);
-  resize(900, 760);
+  resize(1040, 800);
   CreateControls();
   CreateMenu();
   connect(form1, &TForm1::ViewChanged, this, [this] { RunUserAction([&] { MainViewChanged(); }); });
@@ -218,7 +218,7 @@ void TFormAnalysis::CreateControls() {
   splitter->addWidget(lower);
   splitter->setStretchFactor(0, 3);
   splitter->setStretchFactor(1, 1);
-  splitter->setSizes({540, 200});
+  splitter->setSizes({520, 240});
   layout->addWidget(splitter, 1);
 
   connect(ComboPlotKind, &QComboBox::currentIndexChanged, this,
@@ -308,7 +308,6 @@ void TFormAnalysis::ReadMainWindow() {
   if (Form1->ShownTraceCount > 0) scene.Cursor = Form1->PositionToFrequency(Form1->TrackBar1->value());
   LabelMarkerUnit->setText(Local(scene.UnitText));
   Picture.SeriesChanged();
-  groupDelaysValid_ = false;
   Plot->BaseChanged();
   UpdateNotShown();
   UpdateTable();
@@ -389,13 +388,9 @@ std::vector<std::string> TFormAnalysis::MarkerNames() const {
 
 void TFormAnalysis::UpdateTable() {
   const CAnalysisScene& scene = Picture.Scene;
-  if (!groupDelaysValid_) {
-    groupDelays_ = GroupDelays(scene.Traces);
-    groupDelaysValid_ = true;
-  }
   const std::vector<double> frequencies = MarkerFrequencies();
   const std::vector<std::string> names = MarkerNames();
-  const std::vector<CMarkerRow> rows = MarkerTable(scene.Traces, groupDelays_, frequencies);
+  const std::vector<CMarkerRow> rows = MarkerTable(scene.Traces, frequencies);
   const int count = static_cast<int>(rows.size() * scene.Traces.size());
   TableMarkers->setUpdatesEnabled(false);
   TableMarkers->setRowCount(count);
@@ -427,9 +422,12 @@ void TFormAnalysis::UpdateTable() {
         item->setText(cells[c]);
         item->setData(Qt::UserRole, marker);
         item->setTextAlignment(c >= 3 ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
-        item->setForeground(c == 0 || c == 2 ? (marker == 0 ? kCursorColor : TraceColor(t))
-                                             : palette().color(QPalette::Text));
-        if (c == 0) item->setForeground(marker == 0 ? kCursorColor : palette().color(QPalette::Text));
+        // The marker's number in the cursor's red for marker 0, the trace's
+        // name in its colour on the plot.
+        QColor colour = palette().color(QPalette::Text);
+        if (c == 0 && marker == 0) colour = kCursorColor;
+        if (c == 2) colour = TraceColor(t);
+        item->setForeground(colour);
       }
     }
   }
@@ -519,13 +517,9 @@ void TFormAnalysis::SavePlotClick() {
 void TFormAnalysis::ExportTableClick() {
   const std::optional<std::string> path = Seam().AskSaveFileName(kCsvFilters, "csv");
   if (!path) return;
-  if (!groupDelaysValid_) {
-    groupDelays_ = GroupDelays(Picture.Scene.Traces);
-    groupDelaysValid_ = true;
-  }
   const std::vector<double> frequencies = MarkerFrequencies();
   const std::string csv =
-      MarkersCsv(UnitText(), MarkerNames(), MarkerTable(Picture.Scene.Traces, groupDelays_, frequencies));
+      MarkersCsv(UnitText(), MarkerNames(), MarkerTable(Picture.Scene.Traces, frequencies));
   WriteOutput(*path, [&](const std::string& file) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << csv;

@@ -110,8 +110,6 @@ class TFormAnalysis final : public QWidget {
   void AddMarker(double frequency);
   std::string UnitText() const;
 
-  std::vector<std::vector<double>> groupDelays_;
-  bool groupDelaysValid_ = false;
   bool stale_ = true;  // the main window changed while this one was hidden
   bool placed_ = false;
   uint64_t revision_ = 0;

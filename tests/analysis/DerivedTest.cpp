@@ -194,3 +194,25 @@ TEST(GroupDelayTest, SkipsNonFiniteSamplesAndNeedsTwoPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+// The group delay at one sample from its neighbours is the whole trace's,
+// across wraps, uneven steps, gaps and lone samples.
+TEST(GroupDelayTest, AtOneSampleAsInTheWholeTrace) {
+  const std::vector<double> f = {1, 1.5, 3, 3.2, 5, 5.05, 6, 7, 8, 9};
+  const std::vector<CComplex> v = OfPhases({0.3, -2.9, 2.8, 1.0, -3.1, 3.1, kNaN, 0.5, kNaN, -1.0});
+  const std::vector<double> whole = GroupDelay(f, 1e9, v);
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    SCOPED_TRACE(i);
+    const double one = GroupDelayAt(f, 1e9, v, i);
+    if (std::isnan(whole[i])) {
+      EXPECT_TRUE(std::isnan(one));
+    } else {
+      EXPECT_NEAR(whole[i], one, 1e-12 * std::abs(whole[i]) + 1e-25);
+    }
+  }
+  EXPECT_TRUE(std::isnan(GroupDelayAt(f, 1e9, v, 99)));
+}
+
+}  // namespace

@@ -30,16 +30,14 @@ class MarkersFixtureTest : public ::testing::Test {
     ASSERT_EQ(LoadStatus::kLoaded, LoadTouchstoneFile(FixturePath("analysis_markers.s2p"), network).Status);
     const std::size_t all[] = {0, 1, 2, 3};
     traces = TracesByIndex(network, all);
-    delays = GroupDelays(traces);
   }
   CTouchstone network;
   std::vector<CAnalysisTrace> traces;
-  std::vector<std::vector<double>> delays;
 };
 
 TEST_F(MarkersFixtureTest, ValuesAtSamplesBetweenThemAndOutside) {
   const double frequencies[] = {200, 150, 300, 400};
-  const std::vector<CMarkerRow> rows = MarkerTable(traces, delays, frequencies);
+  const std::vector<CMarkerRow> rows = MarkerTable(traces, frequencies);
   ASSERT_EQ(4u, rows.size());
   // S11 at 200 MHz: Γ = 0.5j at 75 ohms is 45 + j60, an inductance of 60 / ω.
   const CMarkerValues& s11 = rows[0].Traces[0];
@@ -74,16 +72,54 @@ TEST_F(MarkersFixtureTest, ValuesAtSamplesBetweenThemAndOutside) {
 
 TEST_F(MarkersFixtureTest, JsonAsTheFixtureHoldsIt) {
   const double frequencies[] = {200, 150, 400};
-  const std::vector<CMarkerRow> rows = MarkerTable(traces, delays, frequencies);
+  const std::vector<CMarkerRow> rows = MarkerTable(traces, frequencies);
   EXPECT_EQ(ReadFixture("analysis_markers.json"), MarkersJson("analysis_markers.s2p", "MHz", 75, rows));
 }
 
 TEST_F(MarkersFixtureTest, TextTableHasAHeaderAndALinePerMarkerAndTrace) {
   const double frequencies[] = {200, 400};
-  const std::string text = MarkersText("MHz", MarkerTable(traces, delays, frequencies));
+  const std::string text = MarkersText("MHz", MarkerTable(traces, frequencies));
   EXPECT_EQ(9, std::count(text.begin(), text.end(), '\n'));
   EXPECT_NE(std::string::npos, text.find("Frequency (MHz)"));
   EXPECT_NE(std::string::npos, text.find("4.77465e-08"));  // S11's inductance at 200 MHz
+}
+
+}  // namespace
+
+namespace {
+
+// A long sweep with wraps and a gap: the table read round each marker is
+// the table of the whole traces.
+TEST(MarkerTableOfNetworkTest, ReadsOnlyRoundTheMarkersWithTheSameResult) {
+  CTouchstone network;
+  network.DataFormat = kFormatMA;
+  network.Traces.assign(4, CTrace{});
+  for (int i = 0; i < 200; ++i) {
+    network.Frequencies.push_back({1.0 + 0.01 * i + 0.001 * (i % 3)});
+    for (int t = 0; t < 4; ++t) network.Traces[t].push_back({0.5 + 0.001 * i, std::remainder(-37.0 * i * (t + 1), 360.0)});
+  }
+  network.Traces[1][50].ValueA = NAN;
+  const std::size_t chosen[] = {3, 0, 1};
+  const double frequencies[] = {0.5, 1.0, 1.005, 1.0137, 1.49, 1.5, 1.505, 2.5, 2.991, 2.992, 3.5};
+  const std::vector<CMarkerRow> whole = MarkerTable(TracesByIndex(network, chosen), frequencies);
+  const std::vector<CMarkerRow> local = MarkerTableOfNetwork(network, chosen, frequencies);
+  const auto close = [](std::optional<double> a, std::optional<double> b) {
+    return a.has_value() == b.has_value() && (!a || std::abs(*a - *b) <= 1e-9 * (1 + std::abs(*a)));
+  };
+  ASSERT_EQ(whole.size(), local.size());
+  for (std::size_t m = 0; m < whole.size(); ++m) {
+    ASSERT_EQ(3u, local[m].Traces.size());
+    for (std::size_t t = 0; t < 3; ++t) {
+      SCOPED_TRACE(testing::Message() << frequencies[m] << " " << whole[m].Traces[t].Trace);
+      const CMarkerValues &a = whole[m].Traces[t], &b = local[m].Traces[t];
+      EXPECT_EQ(a.Trace, b.Trace);
+      EXPECT_TRUE(close(a.Re, b.Re));
+      EXPECT_TRUE(close(a.Im, b.Im));
+      EXPECT_TRUE(close(a.GroupDelay, b.GroupDelay));
+      EXPECT_TRUE(close(a.ZRe, b.ZRe));
+      EXPECT_TRUE(close(a.Vswr, b.Vswr));
+    }
+  }
 }
 
 }  // namespace

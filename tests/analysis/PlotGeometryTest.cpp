@@ -1,4 +1,5 @@
 #include "analysis/PlotGeometry.h"
+#include "analysis/PlotLayout.h"
 
 #include <cmath>
 
@@ -79,6 +80,57 @@ TEST(UnitScaleTest, SecondsGetAPrefixOtherUnitsStay) {
     const CUnitScale scale = ScaleForUnit(c.Unit, c.Largest);
     EXPECT_EQ(c.Factor, scale.Factor) << c.Largest;
     EXPECT_EQ(c.Shown, scale.Unit) << c.Largest;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PixelDecimatorTest, CurvesKeepPointsAPixelApartAndTheirEnds) {
+  CPolylines lines;
+  {
+    CPixelDecimator decimator(lines, 1.0);
+    for (int i = 0; i <= 100; ++i) decimator.Add({10 + 0.25 * i, 20.0});  // 25 pixels in steps of 1/4
+    decimator.Break();
+    decimator.Add({5, 5});  // a lone point is a run of its own
+  }
+  ASSERT_EQ((std::vector<std::size_t>{26, 27}), lines.RunEnds);
+  EXPECT_EQ(10.0, lines.Points.front().X);
+  EXPECT_EQ(35.0, lines.Points[25].X);  // the end stays
+  for (std::size_t i = 1; i < 26; ++i) EXPECT_GE(lines.Points[i].X - lines.Points[i - 1].X, 1.0 - 1e-12);
+}
+
+}  // namespace
+
+
+
+namespace {
+
+// The Smith chart's fast loop keeps exactly the decimator's points.
+TEST(PixelDecimatorTest, CurveLinesAreTheDecimatorsByDistance) {
+  CPlotSeries series;
+  series.Shown = true;
+  for (int i = 0; i < 5000; ++i) {
+    const bool gap = i % 997 == 5 || i == 4999;
+    series.X.push_back(gap ? NAN : 0.8 * std::cos(i * 0.01) * (1 + 0.05 * std::sin(i * 0.7)));
+    series.Y.push_back(0.8 * std::sin(i * 0.01));
+  }
+  const CAffineMap map{300, 300, 250, 250};
+  CPolylines expected;
+  {
+    CPixelDecimator decimator(expected, 1.0);
+    for (std::size_t i = 0; i < series.X.size(); ++i) {
+      if (std::isnan(series.X[i])) decimator.Break();
+      else decimator.Add(map(series.X[i], series.Y[i]));
+    }
+  }
+  const CPolylines lines = PixelLines(series, map, PlotKind::kSmith);
+  EXPECT_EQ(expected.RunEnds, lines.RunEnds);
+  ASSERT_EQ(expected.Points.size(), lines.Points.size());
+  for (std::size_t i = 0; i < lines.Points.size(); ++i) {
+    EXPECT_EQ(expected.Points[i].X, lines.Points[i].X) << i;
+    EXPECT_EQ(expected.Points[i].Y, lines.Points[i].Y) << i;
   }
 }
 
