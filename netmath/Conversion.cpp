@@ -1,5 +1,6 @@
 #include "netmath/Conversion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
