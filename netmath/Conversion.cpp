@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "netmath/Formats.h"
@@ -35,32 +37,62 @@ bool Complete(const CTouchstone& network) {
 
 bool IsHybrid(int32_t kind) { return kind == kKindH || kind == kKindG; }
 
-// Runs `convert(in, out)` on the port matrix of every point (element (i, j)
-// at i*N + j, gathered from the trace order) and puts the results back once
-// all are made. A point with a value that is not finite, before or after,
-// or whose conversion fails, becomes NaN; returns how many did.
-template <class Convert>
-int64_t ConvertEachPoint(CTouchstone& network, Convert&& convert) {
+// Workers for `points` points of N ports: one below about a million complex
+// multiply-adds (a thread costs more than it saves), else one per core.
+unsigned WorkerCount(std::size_t points, std::size_t ports) {
+  const double work = static_cast<double>(points) * static_cast<double>(ports * ports * ports);
+  if (work < 1e6) return 1;
+  return static_cast<unsigned>(std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), points));
+}
+
+// Runs a converter made by `make()` (one per worker, as a converter keeps
+// its own work memory) on the port matrix of every point: convert(in, out)
+// with element (i, j) at i*N + j, gathered from the trace order. The results
+// go into the network once all are made. A point with a value that is not
+// finite, before or after, or whose conversion fails, becomes NaN; returns
+// how many did. Each point is computed alone, the same way on any worker, so
+// the result does not depend on the split.
+template <class MakeConvert>
+int64_t ConvertEachPoint(CTouchstone& network, MakeConvert&& make) {
   const int ports = network.PortCount();
   const auto n = static_cast<std::size_t>(ports);
   const std::size_t count = n * n, points = network.Frequencies.size();
   std::vector<std::size_t> trace(count);
   for (std::size_t i = 0; i < n; ++i)
     for (std::size_t j = 0; j < n; ++j) trace[i * n + j] = TraceOfPortPair(ports, i, j);
-  std::vector<CDataset> in(count), out(count), result(count * points);
-  int64_t failed = 0;
-  for (std::size_t p = 0; p < points; ++p) {
-    for (std::size_t k = 0; k < count; ++k) in[k] = network.Traces[trace[k]][p];
-    if (!AllFinite(in) || !convert(in.data(), out.data()) || !AllFinite(out)) {
-      out.assign(count, CDataset{kNaN, kNaN});
-      ++failed;
+  std::vector<CDataset> result(count * points);
+  const unsigned workers = WorkerCount(points, n);
+  std::vector<int64_t> failed(workers, 0);
+  const auto run = [&](unsigned w) {
+    auto convert = make();
+    std::vector<CDataset> in(count), out(count);
+    for (std::size_t p = points * w / workers; p < points * (w + 1) / workers; ++p) {
+      for (std::size_t k = 0; k < count; ++k) in[k] = network.Traces[trace[k]][p];
+      if (!AllFinite(in) || !convert(in.data(), out.data()) || !AllFinite(out)) {
+        out.assign(count, CDataset{kNaN, kNaN});
+        ++failed[w];
+      }
+      for (std::size_t k = 0; k < count; ++k) result[trace[k] * points + p] = out[k];
     }
-    for (std::size_t k = 0; k < count; ++k) result[trace[k] * points + p] = out[k];
+  };
+  std::vector<std::thread> threads;
+  std::vector<unsigned> leftover;  // workers that could not be started run here
+  for (unsigned w = 1; w < workers; ++w) {
+    try {
+      threads.emplace_back(run, w);
+    } catch (const std::system_error&) {
+      leftover.push_back(w);
+    }
   }
+  run(0);
+  for (unsigned w : leftover) run(w);
+  for (std::thread& thread : threads) thread.join();
   for (std::size_t t = 0; t < count; ++t)
     std::copy(result.begin() + static_cast<std::ptrdiff_t>(t * points),
               result.begin() + static_cast<std::ptrdiff_t>((t + 1) * points), network.Traces[t].begin());
-  return failed;
+  int64_t total = 0;
+  for (int64_t f : failed) total += f;
+  return total;
 }
 
 // The pairs a single-ended step uses: the request's, or the network's own.
@@ -110,25 +142,31 @@ CConversionResult ApplyConversion(CTouchstone& network, const CConversionRequest
 
   if (request.Mode == PortMode::kMixedMode) {
     const std::vector<CPortPair> pairs = request.Pairs;
-    result.UnconvertedPoints = ConvertEachPoint(network, [&](const CDataset* s, CDataset* smm) {
-      MixedModeFromSingleEnded(s, pairs, smm);
-      return true;
+    const CMixedModeMatrix m(pairs);
+    result.UnconvertedPoints = ConvertEachPoint(network, [&] {
+      return [&m](const CDataset* s, CDataset* smm) {
+        m.ToMixedMode(s, smm);
+        return true;
+      };
     });
     network.MixedModePairs = pairs;
   } else if (request.Mode == PortMode::kSingleEnded) {
-    const std::vector<CPortPair> pairs = SingleEndedPairs(network, request);
-    result.UnconvertedPoints = ConvertEachPoint(network, [&](const CDataset* smm, CDataset* s) {
-      SingleEndedFromMixedMode(smm, pairs, s);
-      return true;
+    const CMixedModeMatrix m(SingleEndedPairs(network, request));
+    result.UnconvertedPoints = ConvertEachPoint(network, [&] {
+      return [&m](const CDataset* smm, CDataset* s) {
+        m.ToSingleEnded(smm, s);
+        return true;
+      };
     });
     network.MixedModePairs.clear();
   }
 
   if (request.Reference && *request.Reference != network.Reference) {
-    CKindConverter converter(ports, network.Reference);
-    const double reference = *request.Reference;
-    result.UnconvertedPoints = ConvertEachPoint(network, [&](const CDataset* s, CDataset* out) {
-      return converter.Renormalize(s, reference, out);
+    const double from = network.Reference, reference = *request.Reference;
+    result.UnconvertedPoints = ConvertEachPoint(network, [&] {
+      return [converter = CKindConverter(ports, from), reference](const CDataset* s, CDataset* out) mutable {
+        return converter.Renormalize(s, reference, out);
+      };
     });
     network.Reference = reference;
   }
@@ -139,12 +177,14 @@ CConversionResult ApplyConversion(CTouchstone& network, const CConversionRequest
     if (from == kKindS && to == kKindZ) {
       result.UnconvertedPoints = ConvertSToZ(network).UnconvertedPoints;
     } else {
-      CKindConverter converter(ports, network.Reference);
-      std::vector<CDataset> s(ports * ports);
-      result.UnconvertedPoints = ConvertEachPoint(network, [&](const CDataset* x, CDataset* out) {
-        if (from == kKindS) return converter.FromS(to, x, out);
-        if (to == kKindS) return converter.ToS(from, x, out);
-        return converter.ToS(from, x, s.data()) && AllFinite(s) && converter.FromS(to, s.data(), out);
+      const double reference = network.Reference;
+      result.UnconvertedPoints = ConvertEachPoint(network, [&] {
+        return [converter = CKindConverter(ports, reference), s = std::vector<CDataset>(ports * ports), from,
+                to](const CDataset* x, CDataset* out) mutable {
+          if (from == kKindS) return converter.FromS(to, x, out);
+          if (to == kKindS) return converter.ToS(from, x, out);
+          return converter.ToS(from, x, s.data()) && AllFinite(s) && converter.FromS(to, s.data(), out);
+        };
       });
       network.ParameterKind = to;
     }

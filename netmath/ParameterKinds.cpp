@@ -17,15 +17,11 @@ void SwapPorts(const CDataset* m, CDataset* out) {
   out[3] = m[0];
 }
 
-// One row of M (or of M^T): two entries of +-1/sqrt 2. The 1/sqrt 2 of both
-// sides of the product are applied together as 1/2, which is exact.
-struct CSparseRow {
-  std::size_t Index[2];
-  double Sign[2];
-};
+using CSparseRow = CMixedModeMatrix::CSparseRow;
 
 // out(a, b) <- 1/2 sum_t sum_u Sign_t Sign_u in(Index_t, Index_u) over the
-// rows a and b: M in M^T for the rows of M.
+// rows a and b: M in M^T for the rows of M. The 1/sqrt 2 of both sides of
+// the product are applied together as 1/2, which is exact.
 void Sandwich(const CDataset* in, const std::vector<CSparseRow>& rows, CDataset* out) {
   const std::size_t n = rows.size();
   for (std::size_t a = 0; a < n; ++a) {
@@ -169,10 +165,9 @@ bool CKindConverter::Renormalize(const CDataset* s, double reference, CDataset* 
   return Solve(s, 1.0, -rho, -rho, 1.0, true, out);
 }
 
-void MixedModeFromSingleEnded(const CDataset* s, const std::vector<CPortPair>& pairs, CDataset* smm) {
-  Sandwich(s, MixedModeRows(pairs), smm);
-}
+CMixedModeMatrix::CMixedModeMatrix(const std::vector<CPortPair>& pairs)
+    : rows_(MixedModeRows(pairs)), columns_(SingleEndedRows(pairs)) {}
 
-void SingleEndedFromMixedMode(const CDataset* smm, const std::vector<CPortPair>& pairs, CDataset* s) {
-  Sandwich(smm, SingleEndedRows(pairs), s);
-}
+void CMixedModeMatrix::ToMixedMode(const CDataset* s, CDataset* smm) const { Sandwich(s, rows_, smm); }
+
+void CMixedModeMatrix::ToSingleEnded(const CDataset* smm, CDataset* s) const { Sandwich(smm, columns_, s); }

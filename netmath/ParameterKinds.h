@@ -67,6 +67,21 @@ class CKindConverter {
   std::vector<CDataset> a_, b_, e_, work_, swapped_;
 };
 
-// Smm <- M S M^T for `pairs` (which cover the N = 2P ports of s), and back.
-void MixedModeFromSingleEnded(const CDataset* s, const std::vector<CPortPair>& pairs, CDataset* smm);
-void SingleEndedFromMixedMode(const CDataset* smm, const std::vector<CPortPair>& pairs, CDataset* s);
+// M for `pairs`, which cover the N = 2P ports, as two nonzero entries a row.
+class CMixedModeMatrix {
+ public:
+  explicit CMixedModeMatrix(const std::vector<CPortPair>& pairs);
+  // smm <- M s M^T.
+  void ToMixedMode(const CDataset* s, CDataset* smm) const;
+  // s <- M^T smm M.
+  void ToSingleEnded(const CDataset* smm, CDataset* s) const;
+
+  // One row of M (or of M^T): two entries of +-1/sqrt 2, at Index[0] and Index[1].
+  struct CSparseRow {
+    std::size_t Index[2];
+    double Sign[2];
+  };
+
+ private:
+  std::vector<CSparseRow> rows_, columns_;  // of M, and of M^T
+};

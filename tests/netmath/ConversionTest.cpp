@@ -214,6 +214,19 @@ TEST(ConvertToKind, EveryRouteBetweenKindsComesBackTo1e12) {
   }
 }
 
+TEST(ConvertToKind, ALargeNetworkSplitOverTheCoresGivesEachPointAsAlone) {
+  // 4 ports x 20,000 points is enough work to be shared among the cores.
+  const std::vector<CMatrix> points = RandomPoints(4, 20000, 99);
+  CTouchstone network = NetworkOf(points);
+  ASSERT_EQ(0, ConvertToKind(network, kKindY).UnconvertedPoints);
+  for (std::size_t p = 0; p < points.size(); p += 997) {
+    CTouchstone alone = NetworkOf({points[p]});
+    ConvertToKind(alone, kKindY);
+    for (std::size_t t = 0; t < 16; ++t)
+      EXPECT_EQ(0, std::memcmp(&alone.Traces[t][0], &network.Traces[t][p], sizeof(CDataset))) << p;
+  }
+}
+
 TEST(ConvertToKind, SingularAndNonFinitePointsBecomeNaNAndAreCounted) {
   // Point 0: the series resistor (no Z), point 1: a matched load (Z = 50 I),
   // point 2: a value that is not a number.
