@@ -1,11 +1,13 @@
-// libFuzzer target for the Convert window's conversions: any bytes after a
-// three-byte header are read as a Touchstone file (ragged, odd port counts,
-// NaN, huge values included); the header picks a request (mixed mode with
-// one of the pairings, single-ended, a reference, a kind). A refusal must
-// leave the network exactly as it was; a conversion must keep its shape and
-// label it as asked. Then, on the network as read, every kind and the mixed
-// mode must come back to the same S where the matrices are well
+// libFuzzer target for the Convert window's conversions: the bytes but the
+// last three are read as a Touchstone file (ragged, odd port counts, NaN,
+// huge values included; the seed files read as they are); the last three
+// pick a request (mixed mode with one of the pairings, single-ended, a
+// reference, a kind). A refusal must leave the network exactly as it was; a
+// conversion must keep its shape and label it as asked. Then, on the network
+// as read, mixed mode and back must give the same S at every point (M is
+// orthonormal), and every kind and back where the matrices are well
 // conditioned (every |S(i, j)| at most 0.5 / N).
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstddef>
@@ -71,14 +73,26 @@ bool Small(const CTouchstone& network, std::size_t point) {
   return true;
 }
 
-// `back` equals `source` at every well-conditioned point (both in RI).
-void CheckRoundTrip(const CTouchstone& source, const CTouchstone& back) {
+// The largest |value| of a point.
+double Largest(const CTouchstone& network, std::size_t point) {
+  double largest = 0;
+  for (const CTrace& trace : network.Traces) largest = std::max(largest, std::hypot(trace[point].ValueA, trace[point].ValueB));
+  return largest;
+}
+
+// `back` equals `source` (both in RI) at every point where `wellConditioned`
+// holds and `back` has a number (a sum may overflow to infinity: NaN then),
+// within `relative` of the point's largest value, or of `floor` if larger.
+template <class Condition>
+void CheckRoundTrip(const CTouchstone& source, const CTouchstone& back, double relative, double floor,
+                    Condition&& wellConditioned) {
   Check(back.ParameterKind == kKindS && back.Traces.size() == source.Traces.size());
   for (std::size_t i = 0; i < source.Frequencies.size(); ++i) {
-    if (!Small(source, i)) continue;
+    if (!wellConditioned(i) || std::isnan(back.Traces.empty() ? 0.0 : back.Traces[0][i].ValueA)) continue;
+    const double scale = std::max(Largest(source, i), floor);
     for (std::size_t k = 0; k < source.Traces.size(); ++k) {
       const CDataset &a = source.Traces[k][i], &b = back.Traces[k][i];
-      Check(std::hypot(a.ValueA - b.ValueA, a.ValueB - b.ValueB) <= 1e-9);
+      Check(std::hypot(a.ValueA - b.ValueA, a.ValueB - b.ValueB) <= relative * scale);
     }
   }
 }
@@ -94,7 +108,7 @@ void RoundTrips(const CTouchstone& read) {
     CTouchstone network = source;
     Check(ConvertToKind(network, kind).Status == ConversionStatus::kConverted);
     Check(ConvertToKind(network, kKindS).Status == ConversionStatus::kConverted);
-    CheckRoundTrip(source, network);
+    CheckRoundTrip(source, network, 1e-9, 1.0, [&](std::size_t i) { return Small(source, i); });
   }
   if (ports >= 2 && ports % 2 == 0) {
     std::vector<CPortPair> pairs;
@@ -103,7 +117,7 @@ void RoundTrips(const CTouchstone& read) {
     Check(ConvertToMixedMode(network, pairs).Status == ConversionStatus::kConverted);
     Check(IsMixedMode(network));
     Check(ConvertToSingleEnded(network).Status == ConversionStatus::kConverted);
-    CheckRoundTrip(source, network);
+    CheckRoundTrip(source, network, 1e-14, 1e-290, [&](std::size_t i) { return Largest(source, i) < 1e300; });
   }
 }
 
@@ -112,10 +126,10 @@ void RoundTrips(const CTouchstone& read) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
   CTouchstone source;
-  LoadNetwork(std::string_view(reinterpret_cast<const char*>(data + 3), size - 3), source);
+  LoadNetwork(std::string_view(reinterpret_cast<const char*>(data), size - 3), source);
   if (source.Traces.size() > 64) return 0;  // up to 8 ports: the time goes to the inputs, not the matrices
 
-  const CConversionRequest request = RequestFrom(data, source.PortCount());
+  const CConversionRequest request = RequestFrom(data + size - 3, source.PortCount());
   CTouchstone network = source;
   const CConversionResult result = ApplyConversion(network, request);
   Check(result.Status == CheckConversion(source, request));
