@@ -22,6 +22,7 @@
 #include "app/UiSeam.h"
 #include "analysis/Markers.h"
 #include "analysis/Quantities.h"
+#include "app/convert/ConvertOptions.h"
 #include "cursor/Search.h"
 #include "netmath/Formats.h"
 #include "netmath/SToZ.h"
@@ -42,6 +43,8 @@ constexpr const char* kHelpText = R"(Usage: quelvora [FILE]
                 [--log-x] [--log-y-a] [--log-y-b] [--cursor FREQ] FILE
        quelvora --convert-to OUT [--format ma|db|ri] [--s-to-z] [--z11-port2-short]
                 [--remove-first-point] FILE
+       quelvora --convert-to OUT [--mixed-mode PAIRS | --single-ended] [--renormalize R]
+                [--to-kind s|y|z|h|g] [--format ma|db|ri] FILE
        quelvora --info [--json] FILE
        quelvora --markers F1,F2,... [--traces LIST] [--json] FILE
        quelvora --export-smith OUT.png|OUT.pdf [--export-plot OUT --quantity Q]
@@ -82,6 +85,17 @@ shorted, then the format; the file is then saved as Save does, with
   --s-to-z              convert S-parameters to Z-parameters (saved as RI)
   --z11-port2-short     Z11 of a 2-port S network with port 2 shorted (saved
                         as MA, as the window shows it)
+
+The Convert window's conversions (in this order, then the format; saved as
+RI unless --format is given; not with --s-to-z or --z11-port2-short):
+  --mixed-mode PAIRS    S-parameters to mixed mode from the port pairs 13,24
+                        or 12,34 (1-11,2-12 from port 10 on): ports D1 D2 ...
+                        C1 C2 ..., traces SDD21, SCD11 ...
+  --single-ended        mixed mode back to single-ended S-parameters, from the
+                        pairs in the file's "! Mixed-mode:" line, or from
+                        --mixed-mode PAIRS when given
+  --renormalize R       S-parameters to the reference impedance R ohms
+  --to-kind KIND        to S, Y, Z, H or G parameters (H and G: 2-ports)
 
 Summary:
   --info                ports, points, unit, kind, format, reference,
@@ -134,6 +148,7 @@ struct CRequest {
   std::vector<double> Markers;
   bool MarkersWanted = false;
   unsigned Threads = 0;  // --threads; 0: the environment's or every core
+  CConversionRequest Conversion;  // --mixed-mode, --single-ended, --renormalize, --to-kind
 
   bool Pictures() const {
     return !Exports.Png.empty() || !Exports.Pdf.empty() || !Exports.Smith.empty() || !Exports.Plot.empty();
@@ -173,9 +188,11 @@ CRequest ParseArguments(const QStringList& arguments, bool& help, bool& version)
       removeFirst("remove-first-point"), info("info"), json("json"), markers("markers", {}, "F1,F2"),
       quantity("quantity", {}, "Q"), smith("export-smith", {}, "OUT"), plot("export-plot", {}, "OUT"),
       threads("threads", {}, "N");
+  const QCommandLineOption toKind("to-kind", {}, "KIND"), renormalize("renormalize", {}, "R"),
+      mixedMode("mixed-mode", {}, "PAIRS"), singleEnded("single-ended");
   parser.addOptions({helpOption, versionOption, png, pdf, csv, traces, format, logX, logYA, logYB,
                      cursor, convertTo, sToZ, z11, removeFirst, info, json, markers, quantity, smith, plot,
-                     threads});
+                     threads, toKind, renormalize, mixedMode, singleEnded});
   if (!parser.parse(arguments)) throw CExit{kExitUsage, Std(parser.errorText())};
   help = parser.isSet(helpOption);
   version = parser.isSet(versionOption);
@@ -234,13 +251,22 @@ CRequest ParseArguments(const QStringList& arguments, bool& help, bool& version)
   }
   if (!request.Exports.Plot.empty() && request.Exports.Quantity == nullptr)
     throw CExit{kExitUsage, "--export-plot needs --quantity"};
-  for (const QCommandLineOption* option : {&sToZ, &z11, &removeFirst})
+  for (const QCommandLineOption* option : {&sToZ, &z11, &removeFirst, &toKind, &renormalize, &mixedMode, &singleEnded})
     if (parser.isSet(*option) && request.ConvertTo.empty())
       throw CExit{kExitUsage, "--" + Std(option->names().front()) + " goes with --convert-to"};
   // After S to Z the network holds Z-parameters, which Z11 refuses: the
   // window turns both buttons off after either conversion.
   if (request.SToZ && request.Z11)
     throw CExit{kExitUsage, "--s-to-z and --z11-port2-short cannot be combined"};
+  CConvertOptionTexts conversion;
+  const auto text = [&parser](const QCommandLineOption& option) {
+    return parser.isSet(option) ? std::optional<std::string>(Std(parser.value(option))) : std::nullopt;
+  };
+  conversion = {text(toKind), text(renormalize), text(mixedMode), parser.isSet(singleEnded)};
+  if (conversion.Any() && (request.SToZ || request.Z11))
+    throw CExit{kExitUsage, "--s-to-z and --z11-port2-short cannot be combined with --to-kind, --renormalize, "
+                            "--mixed-mode or --single-ended"};
+  if (std::string error; !ReadConvertOptions(conversion, request.Conversion, error)) throw CExit{kExitUsage, error};
   if (parser.isSet(format)) {
     if (request.Info || request.MarkersWanted) throw CExit{kExitUsage, "--format goes with --convert-to or the --export options"};
     request.Format = ParseFormat(parser.value(format));
@@ -332,10 +358,22 @@ void ConvertNetworkOrExit(CTouchstone& network, const CRequest& request) {
     Warn(request.File, "Invalid data included. Conversion fail!!");
 }
 
+// The Convert window's conversions, refused with its messages; points that
+// could not be converted are a warning, as for S to Z.
+void ConvertAsTheConvertWindowOrExit(CTouchstone& network, const CRequest& request) {
+  const CConversionRequest& conversion = request.Conversion;
+  if (conversion.Mode == PortMode::kKeep && !conversion.Reference && !conversion.Kind) return;
+  const CConversionResult result = ApplyConversion(network, conversion);
+  if (result.Status != ConversionStatus::kConverted)
+    throw CExit{kExitRefused, request.File + ": " + ConversionRefusalText(result.Status)};
+  if (result.UnconvertedPoints > 0) Warn(request.File, UnconvertedPointsText(result.UnconvertedPoints));
+}
+
 int RunConvert(const CRequest& request) {
   CTouchstone network = LoadOrExit(request.File);
   if (request.RemoveFirstPoint) RemoveFirstPointOrExit(network, request.File);
   if (request.SToZ || request.Z11) ConvertNetworkOrExit(network, request);
+  ConvertAsTheConvertWindowOrExit(network, request);
   if (request.Format && !ConvertFormat(network, *request.Format))
     throw CExit{kExitRefused, request.File + ": Invalid data included. Conversion fail!!"};
   const CWriteResult result =

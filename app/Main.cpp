@@ -11,6 +11,7 @@
 #include <QSlider>
 
 #include "app/UiSeam.h"
+#include "app/convert/ConvertWindow.h"
 #include "cursor/Cursor.h"
 #include "graph/Render.h"
 #include "netmath/Selection.h"
@@ -283,6 +284,7 @@ void TForm1::CreateGraphControls() {
   Remove0Hz = addItem("Remove0Hz", "Remove 0 Hz");
   Remove0Hz->setEnabled(false);
   CreateExportActions();
+  CreateConvertCommand();
 }
 
 // ---- Start-up, Open --------------------------------------------------------

@@ -40,6 +40,8 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class TFormAnalysis;
+class TFormConvert;
+struct CConversionRequest;
 
 class TForm1 final : public QWidget {
   Q_OBJECT
@@ -167,6 +169,16 @@ class TForm1 final : public QWidget {
   void CursorMoved();
 
  public:
+  // ---- Convert window: kinds, reference, mixed mode (app/convert/) ---------
+  void ConvertClick();
+  // Converts the network in place and shows it; false after a refusal (its
+  // message shown, nothing changed).
+  bool ConvertNetwork(const CConversionRequest& request);
+  // The grid's headers: port numbers, or D1 … C1 … for a mixed-mode network.
+  void ShowPortNames();
+  std::unique_ptr<TFormConvert> FormConvert;
+  QAction* ConvertItem = nullptr;
+
   // ---- Desktop: file drops, shortcuts, screen readers (MainDesktop.cpp) ---
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -210,6 +222,7 @@ class TForm1 final : public QWidget {
   bool destroyed_ = false;
   bool DrawnGraphsMatch(const std::vector<uint8_t>& marks) const;
   void CreateGraphCommands();
+  void CreateConvertCommand();
   void OpenPopupMenu(int32_t graph, const CGraphImage* image, Qt::MouseButton button, int x,
                      int y);
 };

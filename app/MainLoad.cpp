@@ -146,10 +146,7 @@ void TForm1::LoadTouchstone(const std::string& path) {
   StringGrid1->setEnabled(true);
   StringGrid1->SetColCount(ports + 1);
   StringGrid1->SetRowCount(ports + 1);
-  for (int i = 1; i <= ports; ++i) {
-    StringGrid1->SetCell(i, 0, QString::number(i));
-    StringGrid1->SetCell(0, i, QString::number(i));
-  }
+  ShowPortNames();  // 1, 2, … or D1, D2, … C1, C2, …
   for (int c = 1; c <= ports; ++c)
     for (int r = 1; r <= ports; ++r) StringGrid1->SetCell(c, r, QString());
 

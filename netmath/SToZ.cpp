@@ -169,6 +169,20 @@ const char* ConversionRefusalText(ConversionStatus status) {
     case ConversionStatus::kIncomplete:
       return "The network is incomplete (its traces do not form a full port matrix), so it "
              "cannot be converted.";
+    case ConversionStatus::kHybridNotTwoPort:
+      return "H- and G-parameters exist only for 2-port networks.";
+    case ConversionStatus::kOddPortCount:
+      return "Mixed-mode parameters need an even number of ports.";
+    case ConversionStatus::kRenormalizeNotS:
+      return "Only S-parameters can be renormalised; convert to S first.";
+    case ConversionStatus::kMixedModeNotS:
+      return "Only S-parameters convert between single-ended and mixed mode; convert to S first.";
+    case ConversionStatus::kBadPairing:
+      return "The pairs must use every port of the network exactly once.";
+    case ConversionStatus::kAlreadyMixedMode:
+      return "The network is already mixed-mode; convert it back to single-ended first.";
+    case ConversionStatus::kNotMixedMode:
+      return "The network is not mixed-mode; give the pairs it was made from.";
   }
   return "";
 }

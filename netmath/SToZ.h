@@ -25,6 +25,14 @@ enum class ConversionStatus {
   kNotTwoPortS,    // Z11 with port 2 shorted of anything but a 4-trace S network
   kBadReference,   // R <= 0, or not a finite number
   kIncomplete,     // traces not N x N, or not one sample per frequency point each
+  // The conversions of the Convert window (Conversion.h):
+  kHybridNotTwoPort,   // H or G of anything but a 2-port
+  kOddPortCount,       // mixed mode of an odd port count
+  kRenormalizeNotS,    // renormalisation of anything but S-parameters
+  kMixedModeNotS,      // mixed mode (either way) of anything but S-parameters
+  kBadPairing,         // pairs that do not use every port exactly once
+  kAlreadyMixedMode,   // mixed mode of a network that already is
+  kNotMixedMode,       // single-ended of a network that is not mixed-mode, no pairs given
 };
 
 struct CConversionResult {

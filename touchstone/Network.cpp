@@ -8,6 +8,7 @@ void CTouchstone::ClearNetwork() {
   // a malformed file is cleared as completely as a regular one.
   std::vector<CFrequency>().swap(Frequencies);
   std::vector<CTrace>().swap(Traces);
+  MixedModePairs.clear();
 }
 
 int CTouchstone::PortCount() const {

@@ -30,6 +30,13 @@ struct CFrequency {
 
 using CTrace = std::vector<CDataset>;
 
+// One differential pair of single-ended ports (numbered from 1): port 1 the
+// positive and port 3 the negative line of pair "1-3".
+struct CPortPair {
+  int Positive = 0;
+  int Negative = 0;
+};
+
 class CTouchstone {
  public:
   int32_t FrequencyUnit = kUnitGHz;
@@ -40,7 +47,14 @@ class CTouchstone {
   std::vector<CFrequency> Frequencies;
   std::vector<CTrace> Traces;  // trace order = pair order of a frequency record
 
-  // Frees every frequency point, sample and trace; keeps the four settings.
+  // Empty for single-ended ports. Otherwise the network holds mixed-mode
+  // parameters made from these pairs: with P pairs, port k (from 1) is the
+  // differential mode D k of pair k for k <= P and the common mode C (k - P)
+  // after that, so a 4-port from pairs 1-3, 2-4 has the ports D1 D2 C1 C2.
+  std::vector<CPortPair> MixedModePairs;
+
+  // Frees every frequency point, sample and trace and forgets the mixed-mode
+  // pairs; keeps the four settings.
   void ClearNetwork();
 
   // Integer part of the square root of the trace count: 0, 1, 4, 9, 16

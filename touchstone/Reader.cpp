@@ -21,6 +21,7 @@
 
 #include <sys/mman.h>
 
+#include "touchstone/MixedModePorts.h"
 #include "touchstone/ReaderLoad.h"
 #include "touchstone/TouchstoneFile.h"
 #include "touchstone/VectorState.h"
@@ -611,7 +612,13 @@ const char* CLoad::ReadLinesInParallel(const char* p, const char* const end, con
 bool CLoad::ReadCountedLine(const char* begin, const char* end) {
   if (State.LineCount < std::numeric_limits<int32_t>::max()) ++State.LineCount;
   if (const void* bang = std::memchr(begin, '!', static_cast<std::size_t>(end - begin))) {
-    end = static_cast<const char*>(bang);
+    const char* comment = static_cast<const char*>(bang);
+    // "! Mixed-mode: D1 D2 C1 C2 from pairs 1-3, 2-4" before the option line
+    // gives the network its pairs; the line is still a comment.
+    if (State.OptionLineNumber == 0 && !V2.Active)
+      ParseMixedModeComment(std::string_view(comment, static_cast<std::size_t>(end - comment)),
+                            Network.MixedModePairs);
+    end = comment;
   }
   LineTokens = kNotAhead;
   if (Stretch != nullptr && HoldsNumbers(begin, end)) {  // the same test as ConvertAhead's
