@@ -19,6 +19,7 @@
 
 #include "app/Export.h"
 #include "app/Main.h"
+#include "app/TimeDomainCommand.h"
 #include "app/UiSeam.h"
 #include "analysis/Markers.h"
 #include "analysis/Quantities.h"
@@ -46,6 +47,9 @@ constexpr const char* kHelpText = R"(Usage: quelvora [FILE]
        quelvora --markers F1,F2,... [--traces LIST] [--json] FILE
        quelvora --export-smith OUT.png|OUT.pdf [--export-plot OUT --quantity Q]
                 [--traces LIST] [--cursor FREQ] FILE
+       quelvora --time-domain impulse|step|impedance --export-csv OUT
+                [--window none|hann|hamming|kaiser] [--kaiser-beta B]
+                [--band-pass] [--time-max NS] [--traces LIST] FILE
 Shows a Touchstone file (.s1p, .s2p, ... .z2p) as graphs; opens FILE at start
 (write "--" before a file name that starts with "-"). With one of the options
 below it works without a window and without a display.
@@ -82,6 +86,18 @@ shorted, then the format; the file is then saved as Save does, with
   --s-to-z              convert S-parameters to Z-parameters (saved as RI)
   --z11-port2-short     Z11 of a 2-port S network with port 2 shorted (saved
                         as MA, as the window shows it)
+
+Time domain (a table of the response over time, with --export-csv):
+  --time-domain RESPONSE
+                        impulse, step, or impedance (the impedance profile of
+                        the reflection traces, from the step); one column per
+                        trace after the time in ns
+  --window WINDOW       none, hann, hamming or kaiser (default) over the
+                        spectrum, 1 at 0 Hz
+  --kaiser-beta B       the Kaiser window's beta, 0 to 100 (default 6)
+  --band-pass           band-pass mode: the impulse magnitude from the measured
+                        band alone (low-pass, the default, extrapolates to 0 Hz)
+  --time-max NS         only the rows up to this time in ns
 
 Summary:
   --info                ports, points, unit, kind, format, reference,
@@ -134,6 +150,8 @@ struct CRequest {
   std::vector<double> Markers;
   bool MarkersWanted = false;
   unsigned Threads = 0;  // --threads; 0: the environment's or every core
+  bool TracesGiven = false;
+  std::optional<CTimeDomainRequest> TimeDomain;
 
   bool Pictures() const {
     return !Exports.Png.empty() || !Exports.Pdf.empty() || !Exports.Smith.empty() || !Exports.Plot.empty();
@@ -176,6 +194,8 @@ CRequest ParseArguments(const QStringList& arguments, bool& help, bool& version)
   parser.addOptions({helpOption, versionOption, png, pdf, csv, traces, format, logX, logYA, logYB,
                      cursor, convertTo, sToZ, z11, removeFirst, info, json, markers, quantity, smith, plot,
                      threads});
+  const CTimeDomainOptions timeDomain;
+  parser.addOptions(timeDomain.All());
   if (!parser.parse(arguments)) throw CExit{kExitUsage, Std(parser.errorText())};
   help = parser.isSet(helpOption);
   version = parser.isSet(versionOption);
@@ -264,6 +284,16 @@ CRequest ParseArguments(const QStringList& arguments, bool& help, bool& version)
       throw CExit{kExitUsage, "--threads takes a whole number from 1 to " + std::to_string(kMostWorkerThreads) +
                                   ", not \"" + text + "\""};
   }
+  request.TracesGiven = parser.isSet(traces);
+  std::string timeDomainError;
+  request.TimeDomain = timeDomain.Read(parser, timeDomainError);
+  if (!timeDomainError.empty()) throw CExit{kExitUsage, timeDomainError};
+  if (request.TimeDomain) {
+    if (request.Exports.Csv.empty()) throw CExit{kExitUsage, "--time-domain goes with --export-csv"};
+    for (const QCommandLineOption* option : {&png, &pdf, &smith, &quantity, &format, &logX, &logYA, &logYB, &cursor})
+      if (parser.isSet(*option))
+        throw CExit{kExitUsage, "--" + Std(option->names().front()) + " does not go with --time-domain"};
+  }
   return request;
 }
 
@@ -348,6 +378,10 @@ int RunConvert(const CRequest& request) {
   }
   return kExitOk;
 }
+
+// ---- --time-domain: the core alone ------------------------------------------
+
+int RunTimeDomain(const CRequest& request);
 
 // ---- Exports: the window's own drawing, offscreen ---------------------------
 
@@ -496,6 +530,16 @@ int RunExports(const CRequest& request, const char* program) {
   return kExitOk;
 }
 
+int RunTimeDomain(const CRequest& request) {
+  const CTouchstone network = LoadOrExit(request.File);
+  std::vector<std::size_t> traces = ChosenTraces(network, request.Traces);
+  if (!request.TracesGiven) traces = DefaultTimeDomainTraces(network, *request.TimeDomain, std::move(traces));
+  const CTimeDomainOutcome outcome =
+      WriteTimeDomainCsv(network, traces, *request.TimeDomain, request.File, request.Exports.Csv);
+  if (outcome.Status != kExitOk) throw CExit{outcome.Status, outcome.Message};
+  return kExitOk;
+}
+
 }  // namespace
 
 void ApplyApplicationLook() {
@@ -569,6 +613,7 @@ int RunCommandLine(int argc, char** argv) {
     if (request.Info) return RunInfo(request);
     if (request.MarkersWanted) return RunMarkers(request);
     if (!request.ConvertTo.empty()) return RunConvert(request);
+    if (request.TimeDomain) return RunTimeDomain(request);
     return RunExports(request, argv[0]);
   } catch (const CExit& exit) {
     std::fprintf(stderr, "quelvora: %s\n", exit.Message.c_str());
