@@ -69,12 +69,55 @@ std::vector<double> SymmetricWindow(TimeDomainWindow window, std::size_t points,
   return w;
 }
 
+namespace {
+
+// The Kaiser half window, w_k = I0(beta sqrt(1 - (k/M)^2)) / I0(beta), for
+// many points at once: the series of every point in a block advances term by
+// term together (a loop the compiler vectorises), and the square root is
+// never taken, as each term needs only (beta/2)^2 (1 - (k/M)^2). Every point
+// gets as many terms as I0(beta), the largest argument, needs.
+std::vector<double> KaiserLowPassWindow(std::size_t m, double beta) {
+  const std::array<double, kSeriesTerms>& inverseSquares = InverseSquares();
+  const double quarterBetaSquare = 0.25 * beta * beta;
+  int terms = 1;
+  for (double term = 1.0, sum = 1.0; terms < kSeriesTerms; ++terms) {
+    term *= quarterBetaSquare * inverseSquares[static_cast<std::size_t>(terms)];
+    if (sum + term == sum) break;
+    sum += term;
+  }
+  const double i0Beta = BesselI0(beta);
+  std::vector<double> w(m + 1);
+  constexpr std::size_t kBlock = 256;
+  double q[kBlock], term[kBlock], sum[kBlock];
+  for (std::size_t first = 0; first <= m; first += kBlock) {
+    const std::size_t count = std::min(kBlock, m + 1 - first);
+    for (std::size_t j = 0; j < count; ++j) {
+      const double x = static_cast<double>(first + j) / static_cast<double>(m);
+      q[j] = quarterBetaSquare * std::max(0.0, 1.0 - x * x);
+      term[j] = 1.0;
+      sum[j] = 1.0;
+    }
+    for (int k = 1; k < terms; ++k) {
+      const double inverse = inverseSquares[static_cast<std::size_t>(k)];
+      for (std::size_t j = 0; j < count; ++j) {
+        term[j] *= q[j] * inverse;
+        sum[j] += term[j];
+      }
+    }
+    for (std::size_t j = 0; j < count; ++j) w[first + j] = sum[j] / i0Beta;
+  }
+  w[0] = 1.0;  // I0(beta) / I0(beta), whatever the rounding of the two sums
+  return w;
+}
+
+}  // namespace
+
 std::vector<double> LowPassWindow(TimeDomainWindow window, std::size_t m, double kaiserBeta) {
+  if (m == 0) return std::vector<double>(1, 1.0);
+  if (window == TimeDomainWindow::kKaiser) return KaiserLowPassWindow(m, kaiserBeta);
   std::vector<double> w(m + 1, 1.0);
-  if (m == 0) return w;
-  const double kaiserI0 = KaiserI0(window, kaiserBeta);
   // Point M + k of 2M + 1 points sits at x = 2(M + k) / 2M - 1 = k / M.
   for (std::size_t k = 0; k <= m; ++k)
-    w[k] = WindowAt(window, static_cast<double>(k) / static_cast<double>(m), kaiserBeta, kaiserI0);
+    w[k] = WindowAt(window, static_cast<double>(k) / static_cast<double>(m), kaiserBeta, 1.0);
   return w;
 }
