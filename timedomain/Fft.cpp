@@ -11,34 +11,48 @@ namespace {
 
 enum class PlanKind { kComplexToReal, kComplexToComplex };
 
-// The kept plans, one per kind and length. FFTW's own state (its wisdom and
-// planner) is shared by every plan, hence one lock for all of them.
-std::mutex& PlanLock() {
-  static std::mutex lock;
-  return lock;
-}
+// The kept plans, one per kind and length, destroyed at exit together with
+// FFTW's own tables (so that a leak check sees nothing left over). FFTW's
+// planner state is shared by every plan, hence one lock for all of them.
+class CPlanCache {
+ public:
+  ~CPlanCache() {
+    for (auto& [key, plan] : plans_) fftw_destroy_plan(plan);
+    fftw_cleanup();
+  }
 
-fftw_plan Plan(PlanKind kind, std::size_t length) {
-  static std::map<std::pair<PlanKind, std::size_t>, fftw_plan> plans;
-  const std::lock_guard<std::mutex> guard(PlanLock());
-  const auto key = std::pair{kind, length};
-  if (auto found = plans.find(key); found != plans.end()) return found->second;
+  fftw_plan Get(PlanKind kind, std::size_t length) {
+    const std::lock_guard<std::mutex> guard(lock_);
+    const auto key = std::pair{kind, length};
+    if (auto found = plans_.find(key); found != plans_.end()) return found->second;
+    fftw_plan plan = Make(kind, length);
+    if (plan == nullptr) throw std::bad_alloc();
+    plans_.emplace(key, plan);
+    return plan;
+  }
+
+ private:
   // FFTW_ESTIMATE leaves the buffers alone while planning; aligned buffers
   // (fftw_malloc) then let the plan run on any other fftw_malloc buffer.
-  const int n = static_cast<int>(length);
-  fftw_plan plan = nullptr;
-  if (kind == PlanKind::kComplexToReal) {
-    CFftBuffer<std::complex<double>> in = AllocateComplex(length / 2 + 1);
-    CFftBuffer<double> out = AllocateReal(length);
-    plan = fftw_plan_dft_c2r_1d(n, reinterpret_cast<fftw_complex*>(in.get()), out.get(), FFTW_ESTIMATE);
-  } else {
+  static fftw_plan Make(PlanKind kind, std::size_t length) {
+    const int n = static_cast<int>(length);
+    if (kind == PlanKind::kComplexToReal) {
+      CFftBuffer<std::complex<double>> in = AllocateComplex(length / 2 + 1);
+      CFftBuffer<double> out = AllocateReal(length);
+      return fftw_plan_dft_c2r_1d(n, reinterpret_cast<fftw_complex*>(in.get()), out.get(), FFTW_ESTIMATE);
+    }
     CFftBuffer<std::complex<double>> in = AllocateComplex(length), out = AllocateComplex(length);
-    plan = fftw_plan_dft_1d(n, reinterpret_cast<fftw_complex*>(in.get()),
-                            reinterpret_cast<fftw_complex*>(out.get()), FFTW_BACKWARD, FFTW_ESTIMATE);
+    return fftw_plan_dft_1d(n, reinterpret_cast<fftw_complex*>(in.get()), reinterpret_cast<fftw_complex*>(out.get()),
+                            FFTW_BACKWARD, FFTW_ESTIMATE);
   }
-  if (plan == nullptr) throw std::bad_alloc();
-  plans.emplace(key, plan);
-  return plan;
+
+  std::mutex lock_;
+  std::map<std::pair<PlanKind, std::size_t>, fftw_plan> plans_;
+};
+
+fftw_plan Plan(PlanKind kind, std::size_t length) {
+  static CPlanCache cache;
+  return cache.Get(kind, length);
 }
 
 template <class T>
