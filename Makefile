@@ -13,6 +13,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_VIEW_SECONDS ?= 30
 FUZZ_FORMATS_SECONDS ?= 30
 FUZZ_STOZ_SECONDS ?= 20
+FUZZ_TIMEDOMAIN_SECONDS ?= 20
 
 BUILD      := build
 BUILD_ASAN := build-asan
@@ -68,8 +69,9 @@ test-asan: deps
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQUELVORA_BUILD_APP=OFF -DQUELVORA_BUILD_TESTS=OFF -DQUELVORA_BUILD_FUZZ=ON
-	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_reader fuzz_view fuzz_formats fuzz_stoz
-	mkdir -p $(BUILD_FUZZ)/corpus $(BUILD_FUZZ)/corpus-view $(BUILD_FUZZ)/corpus-formats $(BUILD_FUZZ)/corpus-stoz
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_reader fuzz_view fuzz_formats fuzz_stoz fuzz_timedomain
+	mkdir -p $(BUILD_FUZZ)/corpus $(BUILD_FUZZ)/corpus-view $(BUILD_FUZZ)/corpus-formats $(BUILD_FUZZ)/corpus-stoz \
+	  $(BUILD_FUZZ)/corpus-timedomain
 	$(BUILD_FUZZ)/fuzz/fuzz_reader -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
 	  -max_len=65536 -print_final_stats=1 $(BUILD_FUZZ)/corpus fuzz/corpus
 	$(BUILD_FUZZ)/fuzz/fuzz_view -max_total_time=$(FUZZ_VIEW_SECONDS) -rss_limit_mb=2048 \
@@ -78,6 +80,8 @@ fuzz: deps
 	  -max_len=16384 -print_final_stats=1 $(BUILD_FUZZ)/corpus-formats fuzz/corpus
 	$(BUILD_FUZZ)/fuzz/fuzz_stoz -max_total_time=$(FUZZ_STOZ_SECONDS) -rss_limit_mb=2048 \
 	  -max_len=16384 -print_final_stats=1 $(BUILD_FUZZ)/corpus-stoz fuzz/corpus
+	$(BUILD_FUZZ)/fuzz/fuzz_timedomain -max_total_time=$(FUZZ_TIMEDOMAIN_SECONDS) -rss_limit_mb=2048 \
+	  -max_len=16384 -print_final_stats=1 $(BUILD_FUZZ)/corpus-timedomain fuzz/corpus
 
 # The command-line benchmark compares with a Python RF toolkit when its
 # Debian packages can be installed; without them that half is skipped.
