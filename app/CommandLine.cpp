@@ -87,7 +87,8 @@ shorted, then the format; the file is then saved as Save does, with
   --z11-port2-short     Z11 of a 2-port S network with port 2 shorted (saved
                         as MA, as the window shows it)
 
-Time domain (a table of the response over time, with --export-csv):
+Time domain (the response over time: a table with --export-csv, the Analysis
+window's time-domain plot with --export-plot):
   --time-domain RESPONSE
                         impulse, step, or impedance (the impedance profile of
                         the reflection traces, from the step); one column per
@@ -252,7 +253,7 @@ CRequest ParseArguments(const QStringList& arguments, bool& help, bool& version)
       throw CExit{kExitUsage, "--quantity takes one of " + QuantityKeys() + ", not \"" +
                                   Std(parser.value(quantity)) + "\""};
   }
-  if (!request.Exports.Plot.empty() && request.Exports.Quantity == nullptr)
+  if (!request.Exports.Plot.empty() && request.Exports.Quantity == nullptr && !parser.isSet(timeDomain.TimeDomain))
     throw CExit{kExitUsage, "--export-plot needs --quantity"};
   for (const QCommandLineOption* option : {&sToZ, &z11, &removeFirst})
     if (parser.isSet(*option) && request.ConvertTo.empty())
@@ -289,7 +290,8 @@ CRequest ParseArguments(const QStringList& arguments, bool& help, bool& version)
   request.TimeDomain = timeDomain.Read(parser, timeDomainError);
   if (!timeDomainError.empty()) throw CExit{kExitUsage, timeDomainError};
   if (request.TimeDomain) {
-    if (request.Exports.Csv.empty()) throw CExit{kExitUsage, "--time-domain goes with --export-csv"};
+    if (request.Exports.Csv.empty() && request.Exports.Plot.empty())
+      throw CExit{kExitUsage, "--time-domain goes with --export-csv or --export-plot"};
     for (const QCommandLineOption* option : {&png, &pdf, &smith, &quantity, &format, &logX, &logYA, &logYB, &cursor})
       if (parser.isSet(*option))
         throw CExit{kExitUsage, "--" + Std(option->names().front()) + " does not go with --time-domain"};
@@ -535,7 +537,8 @@ int RunTimeDomain(const CRequest& request) {
   std::vector<std::size_t> traces = ChosenTraces(network, request.Traces);
   if (!request.TracesGiven) traces = DefaultTimeDomainTraces(network, *request.TimeDomain, std::move(traces));
   const CTimeDomainOutcome outcome =
-      WriteTimeDomainCsv(network, traces, *request.TimeDomain, request.File, request.Exports.Csv);
+      WriteTimeDomainOutputs(network, traces, *request.TimeDomain, request.File,
+                             {request.Exports.Csv, request.Exports.Plot});
   if (outcome.Status != kExitOk) throw CExit{outcome.Status, outcome.Message};
   return kExitOk;
 }

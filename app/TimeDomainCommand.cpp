@@ -1,13 +1,16 @@
 #include "app/TimeDomainCommand.h"
 
+#include <QApplication>
 #include <QLocale>
 #include <cerrno>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 
 #include "app/CommandLine.h"
 #include "app/OutputFiles.h"
+#include "app/analysis/AnalysisPicture.h"
 #include "timedomain/TimeTable.h"
 #include "touchstone/TraceNames.h"
 
@@ -104,26 +107,66 @@ std::vector<std::size_t> DefaultTimeDomainTraces(const CTouchstone& network, con
   return all;
 }
 
-CTimeDomainOutcome WriteTimeDomainCsv(const CTouchstone& network, const std::vector<std::size_t>& traces,
-                                      const CTimeDomainRequest& request, const std::string& file,
-                                      const std::string& csvPath) {
+namespace {
+
+// Qt's own chatter stays out of a script's stderr.
+void QuietQt(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+// The Analysis window's time-domain plot of the traces, drawn offscreen.
+bool WritePlot(const CTouchstone& network, const std::vector<std::size_t>& traces,
+               const CTimeDomainRequest& request, const std::string& target, const std::string& path) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(QuietQt);
+  static int argc = 1;
+  static char name[] = "quelvora";
+  static char* argv[] = {name, nullptr};
+  QApplication application(argc, argv);
+  ApplyApplicationLook();
+  CAnalysisPicture picture;
+  picture.Scene.Traces = TracesByIndex(network, traces);
+  picture.Scene.Request.Kind = PlotKind::kTimeDomain;
+  picture.Scene.Request.TimeDomain = request.Settings;
+  picture.Scene.UnitText = FrequencyUnitText(network.FrequencyUnit);
+  picture.Scene.Reference = network.Reference;
+  const QSize size(kAnalysisPictureWidth, kAnalysisPictureHeight);
+  const bool pdf = target.size() >= 4 && QString::fromStdString(target.substr(target.size() - 4)).toLower() ==
+                                             QLatin1String(".pdf");
+  if (pdf) return WriteAnalysisPdf(picture, size, path);
+  return RenderAnalysisImage(picture, size).save(QString::fromLocal8Bit(path.c_str()), "PNG", 80);
+}
+
+}  // namespace
+
+CTimeDomainOutcome WriteTimeDomainOutputs(const CTouchstone& network, const std::vector<std::size_t>& traces,
+                                          const CTimeDomainRequest& request, const std::string& file,
+                                          const CTimeDomainTargets& targets) {
   std::vector<CTimeDomainColumn> columns;
   for (std::size_t trace : traces) {
     CTimeDomainResult result = TransformTrace(network, trace, request.Settings);
     if (result.Refused()) return {kExitRefused, file + ": " + result.Refusal};
     columns.push_back({TraceName(network, trace), std::move(result.Curve)});
   }
-  if (std::string different = CheckCommonTimeStep(columns); !different.empty())
+  if (std::string different = CheckCommonTimeStep(columns); !different.empty() && !targets.Csv.empty())
     return {kExitRefused, file + ": " + different};
 
   COutputFiles files;
-  const std::string temporary = files.Add(csvPath);
-  if (!temporary.empty()) {
-    errno = 0;
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    const bool written = out && WriteTimeDomainTable(columns, request.Settings.Response, out, request.TimeMaxNs);
-    out.close();
-    if (!written || !out) files.Fail(csvPath, errno != 0 ? std::strerror(errno) : "the file could not be written");
+  if (!targets.Csv.empty()) {
+    const std::string temporary = files.Add(targets.Csv);
+    if (!temporary.empty()) {
+      errno = 0;
+      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+      const bool written = out && WriteTimeDomainTable(columns, request.Settings.Response, out, request.TimeMaxNs);
+      out.close();
+      if (!written || !out)
+        files.Fail(targets.Csv, errno != 0 ? std::strerror(errno) : "the file could not be written");
+    }
+  }
+  if (!targets.Plot.empty() && !files.Failed()) {
+    const std::string temporary = files.Add(targets.Plot);
+    if (!temporary.empty() && !WritePlot(network, traces, request, targets.Plot, temporary))
+      files.Fail(targets.Plot, "the file could not be written");
   }
   if (!files.Commit()) return {kExitOutput, files.Error()};
   return {};

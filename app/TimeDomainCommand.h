@@ -1,9 +1,10 @@
 // The command line's time-domain table:
 //
 //   quelvora --time-domain impulse|step|impedance [--window none|hann|hamming|kaiser]
-//            [--kaiser-beta B] [--band-pass] [--time-max NS] --export-csv OUT FILE
+//            [--kaiser-beta B] [--band-pass] [--time-max NS]
+//            [--export-csv OUT.csv] [--export-plot OUT.png|OUT.pdf] FILE
 //
-// The options are read here and the table written here; the command line
+// The options are read here and the table and picture written here; the command line
 // proper only adds the options to its parser and hands the run over.
 #pragma once
 
@@ -49,9 +50,15 @@ struct CTimeDomainOutcome {
   std::string Message;
 };
 
-// Transforms the traces and writes the table to `csvPath` (all or nothing).
-// A refused trace ends the run with exit status 1 and the refusal, after
-// "FILE: "; an unwritable output with 3.
-CTimeDomainOutcome WriteTimeDomainCsv(const CTouchstone& network, const std::vector<std::size_t>& traces,
-                                      const CTimeDomainRequest& request, const std::string& file,
-                                      const std::string& csvPath);
+// The outputs a run writes ("" for one not wanted): the table, and the
+// Analysis window's time-domain plot as a PNG, or a PDF by the name's ending.
+struct CTimeDomainTargets {
+  std::string Csv, Plot;
+};
+
+// Transforms the traces and writes the outputs, all or nothing. A refused
+// trace ends the run with exit status 1 and the refusal, after "FILE: "; an
+// unwritable output with 3.
+CTimeDomainOutcome WriteTimeDomainOutputs(const CTouchstone& network, const std::vector<std::size_t>& traces,
+                                          const CTimeDomainRequest& request, const std::string& file,
+                                          const CTimeDomainTargets& targets);

@@ -3,6 +3,7 @@
 // keeps, and every refusal with its exit status and no file left behind.
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -136,6 +137,23 @@ TEST_F(TimeDomainScriptTest, ImpulseOfEveryTraceLowPassAndBandPass) {
   }
 }
 
+// The Analysis window's time-domain plot, as PNG and PDF, with the table in
+// the same run.
+TEST_F(TimeDomainScriptTest, ThePlotAsPngAndPdf) {
+  const QString thru = Thru("thru.s2p"), png = Path("tdr.png"), pdf = Path("tdr.pdf"), csv = Path("tdr.csv");
+  CRun run = RunProgram({"--time-domain", "impedance", "--export-plot", png, "--export-csv", csv, thru});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  const QImage image(png);
+  EXPECT_EQ(image.size(), QSize(720, 600));
+  EXPECT_TRUE(QFile::exists(csv));
+  run = RunProgram({"--time-domain", "step", "--export-plot", pdf, thru});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().startsWith("%PDF-"));
+}
+
 TEST_F(TimeDomainScriptTest, RefusalsAndBadValuesLeaveNoFile) {
   const QString thru = Thru("thru.s2p"), single = Write("single.s1p", "# GHz S RI R 50\n1 0.5 0\n");
   const QString csv = Path("out.csv"), png = Path("out.png");
@@ -164,7 +182,7 @@ TEST_F(TimeDomainScriptTest, RefusalsAndBadValuesLeaveNoFile) {
       {"band-pass without a response", {"--band-pass", "--export-csv", csv, thru}, 2,
        "quelvora: --band-pass goes with --time-domain"},
       {"no table", {"--time-domain", "step", "--export-png", png, thru}, 2,
-       "quelvora: --time-domain goes with --export-csv"},
+       "quelvora: --time-domain goes with --export-csv or --export-plot"},
       {"a picture too", {"--time-domain", "step", "--export-csv", csv, "--export-png", png, thru}, 2,
        "quelvora: --export-png does not go with --time-domain"},
       {"a format", {"--time-domain", "step", "--export-csv", csv, "--format", "db", thru}, 2,
