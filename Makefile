@@ -5,7 +5,7 @@
 # configures and builds with CMake.
 
 PACKAGES := cmake make g++ clang libclang-rt-14-dev qt6-base-dev libgtest-dev \
-            libbenchmark-dev fonts-dejavu-core \
+            libbenchmark-dev libfftw3-dev pkg-config fonts-dejavu-core \
             desktop-file-utils libxml2-utils shared-mime-info groff-base dpkg-dev file locales
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE  ?= examples/bandpass-filter.s2p
@@ -14,6 +14,7 @@ FUZZ_VIEW_SECONDS ?= 30
 FUZZ_FORMATS_SECONDS ?= 30
 FUZZ_STOZ_SECONDS ?= 20
 FUZZ_CONVERT_SECONDS ?= 15
+FUZZ_TIMEDOMAIN_SECONDS ?= 20
 
 BUILD      := build
 BUILD_ASAN := build-asan
@@ -69,9 +70,10 @@ test-asan: deps
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQUELVORA_BUILD_APP=OFF -DQUELVORA_BUILD_TESTS=OFF -DQUELVORA_BUILD_FUZZ=ON
-	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_reader fuzz_view fuzz_formats fuzz_stoz fuzz_convert
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_reader fuzz_view fuzz_formats fuzz_stoz fuzz_convert \
+	  fuzz_timedomain
 	mkdir -p $(BUILD_FUZZ)/corpus $(BUILD_FUZZ)/corpus-view $(BUILD_FUZZ)/corpus-formats $(BUILD_FUZZ)/corpus-stoz \
-	  $(BUILD_FUZZ)/corpus-convert
+	  $(BUILD_FUZZ)/corpus-convert $(BUILD_FUZZ)/corpus-timedomain
 	$(BUILD_FUZZ)/fuzz/fuzz_reader -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
 	  -max_len=65536 -print_final_stats=1 $(BUILD_FUZZ)/corpus fuzz/corpus
 	$(BUILD_FUZZ)/fuzz/fuzz_view -max_total_time=$(FUZZ_VIEW_SECONDS) -rss_limit_mb=2048 \
@@ -82,6 +84,8 @@ fuzz: deps
 	  -max_len=16384 -print_final_stats=1 $(BUILD_FUZZ)/corpus-stoz fuzz/corpus
 	$(BUILD_FUZZ)/fuzz/fuzz_convert -max_total_time=$(FUZZ_CONVERT_SECONDS) -rss_limit_mb=2048 \
 	  -max_len=16384 -print_final_stats=1 $(BUILD_FUZZ)/corpus-convert fuzz/corpus
+	$(BUILD_FUZZ)/fuzz/fuzz_timedomain -max_total_time=$(FUZZ_TIMEDOMAIN_SECONDS) -rss_limit_mb=2048 \
+	  -max_len=16384 -print_final_stats=1 $(BUILD_FUZZ)/corpus-timedomain fuzz/corpus
 
 # The command-line benchmark compares with a Python RF toolkit when its
 # Debian packages can be installed; without them that half is skipped.

@@ -1,12 +1,13 @@
 // The plot kinds of the Analysis window, one table read by the window's
-// selector, the command line and the drawing. A new kind is one more row
+// selector, the command line and the drawing. The time-domain plot is a
+// rectangular plot over time (or distance) instead of frequency. A new kind is one more row
 // here and one more case where a series is built (PlotLayout.cpp).
 #pragma once
 
 #include <span>
 #include <string_view>
 
-enum class PlotKind { kSmith, kPolar, kRectangular };
+enum class PlotKind { kSmith, kPolar, kRectangular, kTimeDomain };
 
 struct CPlotKind {
   PlotKind Id;
@@ -20,6 +21,7 @@ inline constexpr CPlotKind kPlotKinds[] = {
     {PlotKind::kSmith, "smith", "Smith chart", false, true},
     {PlotKind::kPolar, "polar", "Polar", false, false},
     {PlotKind::kRectangular, "rectangular", "Rectangular", true, false},
+    {PlotKind::kTimeDomain, "time-domain", "Time domain", false, false},
 };
 
 inline std::span<const CPlotKind> PlotKinds() { return kPlotKinds; }

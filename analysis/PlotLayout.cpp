@@ -18,6 +18,43 @@ std::optional<CComplex> ComplexPoint(PlotKind kind, const CAnalysisTrace& trace,
   return value;
 }
 
+// True when a trace's name pairs a port with itself: "S11", "Z22", "S10_10".
+bool DiagonalName(const std::string& name) {
+  const std::string ports = name.empty() ? name : name.substr(1);
+  const std::size_t split = ports.find('_');
+  if (split != std::string::npos) return ports.substr(0, split) == ports.substr(split + 1);
+  return ports.size() == 2 && ports[0] == ports[1];
+}
+
+// The response over time (ns) or distance (m); a refused trace is not shown
+// and says why.
+CPlotSeries TimeDomainSeries(const CPlotRequest& request, const CAnalysisTrace& trace) {
+  CPlotSeries series;
+  std::vector<double> hertz(trace.FrequencySpan().begin(), trace.FrequencySpan().end());
+  for (double& f : hertz) f *= trace.HzPerUnit;
+  CTraceRole role;
+  role.Name = trace.Name;
+  role.Reflection = trace.IsReflection() || DiagonalName(trace.Name);
+  role.SParameters = trace.Role != TraceRole::kImpedance && trace.Name.rfind('S', 0) == 0;
+  role.Reference = trace.Reference;
+  CTimeDomainResult result = TransformSamples(hertz, std::vector<CComplex>(trace.ValueSpan().begin(),
+                                                                           trace.ValueSpan().end()),
+                                              role, request.TimeDomain);
+  if (result.Refused()) {
+    series.Refusal = result.Refusal;
+    return series;
+  }
+  series.Shown = true;
+  series.Y = std::move(result.Curve.Values);
+  series.X.resize(series.Y.size());
+  for (std::size_t n = 0; n < series.X.size(); ++n) {
+    const double seconds = static_cast<double>(n) * result.Curve.TimeStep;
+    series.X[n] = request.Distance ? TimeToDistance(seconds, request.VelocityFactor, role.Reflection)
+                                   : seconds * 1e9;
+  }
+  return series;
+}
+
 }  // namespace
 
 CPlotSeries SeriesOf(const CPlotRequest& request, const CAnalysisTrace& trace) {
@@ -30,6 +67,10 @@ void SeriesOf(const CPlotRequest& request, const CAnalysisTrace& trace, CPlotSer
   series.Shown = false;
   series.X.clear();
   series.Y.clear();
+  if (request.Kind == PlotKind::kTimeDomain) {
+    series = TimeDomainSeries(request, trace);
+    return;
+  }
   if (request.Kind == PlotKind::kRectangular) {
     const CQuantity& quantity = QuantityOf(request.Quantity);
     if (quantity.ReflectionOnly && !trace.IsReflection()) return;
@@ -65,7 +106,7 @@ CPlotLayout LayoutPlot(PlotKind kind, std::span<const CPlotSeries> series, doubl
   layout.Kind = kind;
   const double innerWidth = std::max(1.0, width - margins.Left - margins.Right);
   const double innerHeight = std::max(1.0, height - margins.Top - margins.Bottom);
-  if (kind != PlotKind::kRectangular) {
+  if (!IsRectangular(kind)) {
     layout.Circle = FitSmithFrame(margins.Left, margins.Top, innerWidth, innerHeight, 0.0);
     if (kind == PlotKind::kPolar) {
       double largest = 0.0;
@@ -183,7 +224,8 @@ void PixelLines(const CPlotSeries& series, const CAffineMap& map, PlotKind kind,
 
 std::optional<CPointF> SeriesPointAt(const CPlotRequest& request, const CAnalysisTrace& trace,
                                      const CPlotSeries& series, double f) {
-  if (!series.Shown) return std::nullopt;
+  // Markers stand at frequencies, which the time axis does not have.
+  if (!series.Shown || request.Kind == PlotKind::kTimeDomain) return std::nullopt;
   if (request.Kind == PlotKind::kRectangular) {
     const std::optional<double> y = InterpolateAt(trace.FrequencySpan(), std::span<const double>(series.Y), f);
     if (!y) return std::nullopt;

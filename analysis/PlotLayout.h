@@ -13,6 +13,7 @@
 #include "analysis/PlotGeometry.h"
 #include "analysis/PlotKinds.h"
 #include "analysis/Quantities.h"
+#include "timedomain/TimeDomain.h"
 
 // One trace in plot coordinates; NaN where a sample has no value. A trace
 // that a plot kind does not show (a transmission on the Smith chart) has
@@ -20,12 +21,22 @@
 struct CPlotSeries {
   bool Shown = false;
   std::vector<double> X, Y;
+  std::string Refusal;  // time domain: why the trace has no response ("" when it has)
 };
 
 struct CPlotRequest {
   PlotKind Kind = PlotKind::kSmith;
   QuantityId Quantity = QuantityId::kDb;
+  // The time-domain plot: response, window and mode, and its horizontal
+  // axis: time in ns, or the distance in m at the velocity factor (half the
+  // way for a reflection, which goes there and back).
+  CTimeDomainSettings TimeDomain{};
+  bool Distance = false;
+  double VelocityFactor = 1.0;
 };
+
+// True for the kinds drawn in a rectangle (over frequency, or over time).
+inline bool IsRectangular(PlotKind kind) { return kind == PlotKind::kRectangular || kind == PlotKind::kTimeDomain; }
 
 CPlotSeries SeriesOf(const CPlotRequest& request, const CAnalysisTrace& trace);
 // The same into `out`, reusing its memory (a redraw allocates nothing new).

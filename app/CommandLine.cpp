@@ -19,6 +19,7 @@
 
 #include "app/Export.h"
 #include "app/Main.h"
+#include "app/TimeDomainCommand.h"
 #include "app/UiSeam.h"
 #include "analysis/Markers.h"
 #include "analysis/Quantities.h"
@@ -49,6 +50,9 @@ constexpr const char* kHelpText = R"(Usage: quelvora [FILE]
        quelvora --markers F1,F2,... [--traces LIST] [--json] FILE
        quelvora --export-smith OUT.png|OUT.pdf [--export-plot OUT --quantity Q]
                 [--traces LIST] [--cursor FREQ] FILE
+       quelvora --time-domain impulse|step|impedance --export-csv OUT
+                [--window none|hann|hamming|kaiser] [--kaiser-beta B]
+                [--band-pass] [--time-max NS] [--traces LIST] FILE
 Shows a Touchstone file (.s1p, .s2p, ... .z2p) as graphs; opens FILE at start
 (write "--" before a file name that starts with "-"). With one of the options
 below it works without a window and without a display.
@@ -96,6 +100,19 @@ RI unless --format is given; not with --s-to-z or --z11-port2-short):
                         --mixed-mode PAIRS when given
   --renormalize R       S-parameters to the reference impedance R ohms
   --to-kind KIND        to S, Y, Z, H or G parameters (H and G: 2-ports)
+
+Time domain (the response over time: a table with --export-csv, the Analysis
+window's time-domain plot with --export-plot):
+  --time-domain RESPONSE
+                        impulse, step, or impedance (the impedance profile of
+                        the reflection traces, from the step); one column per
+                        trace after the time in ns
+  --window WINDOW       none, hann, hamming or kaiser (default) over the
+                        spectrum, 1 at 0 Hz
+  --kaiser-beta B       the Kaiser window's beta, 0 to 100 (default 6)
+  --band-pass           band-pass mode: the impulse magnitude from the measured
+                        band alone (low-pass, the default, extrapolates to 0 Hz)
+  --time-max NS         only the rows up to this time in ns
 
 Summary:
   --info                ports, points, unit, kind, format, reference,
@@ -149,6 +166,8 @@ struct CRequest {
   bool MarkersWanted = false;
   unsigned Threads = 0;  // --threads; 0: the environment's or every core
   CConversionRequest Conversion;  // --mixed-mode, --single-ended, --renormalize, --to-kind
+  bool TracesGiven = false;
+  std::optional<CTimeDomainRequest> TimeDomain;
 
   bool Pictures() const {
     return !Exports.Png.empty() || !Exports.Pdf.empty() || !Exports.Smith.empty() || !Exports.Plot.empty();
@@ -193,6 +212,8 @@ CRequest ParseArguments(const QStringList& arguments, bool& help, bool& version)
   parser.addOptions({helpOption, versionOption, png, pdf, csv, traces, format, logX, logYA, logYB,
                      cursor, convertTo, sToZ, z11, removeFirst, info, json, markers, quantity, smith, plot,
                      threads, toKind, renormalize, mixedMode, singleEnded});
+  const CTimeDomainOptions timeDomain;
+  parser.addOptions(timeDomain.All());
   if (!parser.parse(arguments)) throw CExit{kExitUsage, Std(parser.errorText())};
   help = parser.isSet(helpOption);
   version = parser.isSet(versionOption);
@@ -249,7 +270,7 @@ CRequest ParseArguments(const QStringList& arguments, bool& help, bool& version)
       throw CExit{kExitUsage, "--quantity takes one of " + QuantityKeys() + ", not \"" +
                                   Std(parser.value(quantity)) + "\""};
   }
-  if (!request.Exports.Plot.empty() && request.Exports.Quantity == nullptr)
+  if (!request.Exports.Plot.empty() && request.Exports.Quantity == nullptr && !parser.isSet(timeDomain.TimeDomain))
     throw CExit{kExitUsage, "--export-plot needs --quantity"};
   for (const QCommandLineOption* option : {&sToZ, &z11, &removeFirst, &toKind, &renormalize, &mixedMode, &singleEnded})
     if (parser.isSet(*option) && request.ConvertTo.empty())
@@ -289,6 +310,17 @@ CRequest ParseArguments(const QStringList& arguments, bool& help, bool& version)
     if (request.Threads == 0)
       throw CExit{kExitUsage, "--threads takes a whole number from 1 to " + std::to_string(kMostWorkerThreads) +
                                   ", not \"" + text + "\""};
+  }
+  request.TracesGiven = parser.isSet(traces);
+  std::string timeDomainError;
+  request.TimeDomain = timeDomain.Read(parser, timeDomainError);
+  if (!timeDomainError.empty()) throw CExit{kExitUsage, timeDomainError};
+  if (request.TimeDomain) {
+    if (request.Exports.Csv.empty() && request.Exports.Plot.empty())
+      throw CExit{kExitUsage, "--time-domain goes with --export-csv or --export-plot"};
+    for (const QCommandLineOption* option : {&png, &pdf, &smith, &quantity, &format, &logX, &logYA, &logYB, &cursor})
+      if (parser.isSet(*option))
+        throw CExit{kExitUsage, "--" + Std(option->names().front()) + " does not go with --time-domain"};
   }
   return request;
 }
@@ -385,6 +417,10 @@ int RunConvert(const CRequest& request) {
   }
   return kExitOk;
 }
+
+// ---- --time-domain: the core alone ------------------------------------------
+
+int RunTimeDomain(const CRequest& request);
 
 // ---- Exports: the window's own drawing, offscreen ---------------------------
 
@@ -533,6 +569,17 @@ int RunExports(const CRequest& request, const char* program) {
   return kExitOk;
 }
 
+int RunTimeDomain(const CRequest& request) {
+  const CTouchstone network = LoadOrExit(request.File);
+  std::vector<std::size_t> traces = ChosenTraces(network, request.Traces);
+  if (!request.TracesGiven) traces = DefaultTimeDomainTraces(network, *request.TimeDomain, std::move(traces));
+  const CTimeDomainOutcome outcome =
+      WriteTimeDomainOutputs(network, traces, *request.TimeDomain, request.File,
+                             {request.Exports.Csv, request.Exports.Plot});
+  if (outcome.Status != kExitOk) throw CExit{outcome.Status, outcome.Message};
+  return kExitOk;
+}
+
 }  // namespace
 
 void ApplyApplicationLook() {
@@ -606,6 +653,7 @@ int RunCommandLine(int argc, char** argv) {
     if (request.Info) return RunInfo(request);
     if (request.MarkersWanted) return RunMarkers(request);
     if (!request.ConvertTo.empty()) return RunConvert(request);
+    if (request.TimeDomain) return RunTimeDomain(request);
     return RunExports(request, argv[0]);
   } catch (const CExit& exit) {
     std::fprintf(stderr, "quelvora: %s\n", exit.Message.c_str());

@@ -26,11 +26,22 @@ constexpr std::size_t kSmoothLinePoints = 40000;
 constexpr std::size_t kWideLinePoints = 8000;
 
 CMargins MarginsOf(PlotKind kind) {
-  if (kind == PlotKind::kRectangular) return {72, 34, 24, 44};
+  if (IsRectangular(kind)) return {72, 34, 24, 44};
   return {44, 34, 44, 34};
 }
 
 QPointF Q(CPointF point) { return {point.X, point.Y}; }
+
+// "Step response", "Impedance profile (ohm)", "Impulse response (band-pass)".
+QString TimeDomainTitle(const CPlotRequest& request) {
+  switch (request.TimeDomain.Response) {
+    case TimeDomainResponse::kStep: return QStringLiteral("Step response");
+    case TimeDomainResponse::kImpedance: return QStringLiteral("Impedance profile (\u03a9)");
+    case TimeDomainResponse::kImpulse: break;
+  }
+  return request.TimeDomain.BandPass ? QStringLiteral("Impulse response (band-pass)")
+                                     : QStringLiteral("Impulse response");
+}
 
 QString Local(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -161,8 +172,11 @@ void CAnalysisPicture::PaintPolarGrid(QPainter& painter, const CPlotLayout& layo
 void CAnalysisPicture::PaintRectangularGrid(QPainter& painter, const CPlotLayout& layout) {
   const QRectF area(layout.Left, layout.Top, layout.Width, layout.Height);
   painter.fillRect(area, Qt::white);
+  const bool time = layout.Kind == PlotKind::kTimeDomain;
   const CQuantity& quantity = QuantityOf(Scene.Request.Quantity);
-  const CUnitScale scale = ScaleForUnit(quantity.Unit, std::max(std::abs(layout.YTicks.Low), std::abs(layout.YTicks.High)));
+  const CUnitScale scale = time ? CUnitScale{}
+                                : ScaleForUnit(quantity.Unit, std::max(std::abs(layout.YTicks.Low),
+                                                                       std::abs(layout.YTicks.High)));
   painter.setFont(SmallFont(painter, 10));
   for (double x : layout.XTicks.Values) {
     const double px = layout.Map(x, 0).X;
@@ -184,9 +198,11 @@ void CAnalysisPicture::PaintRectangularGrid(QPainter& painter, const CPlotLayout
   painter.drawRect(area);
   painter.setFont(SmallFont(painter, 11));
   painter.setPen(kLabelColor);
-  painter.drawText(QRectF(area.left(), area.bottom() + 20, area.width(), 18), Qt::AlignCenter,
-                   QStringLiteral("Frequency (%1)").arg(Local(Scene.UnitText)));
-  QString title = QString::fromUtf8(quantity.Label);
+  const QString xTitle = !time                   ? QStringLiteral("Frequency (%1)").arg(Local(Scene.UnitText))
+                         : Scene.Request.Distance ? QStringLiteral("Distance (m)")
+                                                  : QStringLiteral("Time (ns)");
+  painter.drawText(QRectF(area.left(), area.bottom() + 20, area.width(), 18), Qt::AlignCenter, xTitle);
+  QString title = time ? TimeDomainTitle(Scene.Request) : QString::fromUtf8(quantity.Label);
   if (!scale.Unit.empty()) title += QStringLiteral(" (%1)").arg(Local(scale.Unit));
   painter.drawText(QRectF(area.left(), 8, area.width(), 20), Qt::AlignLeft | Qt::AlignVCenter, title);
 }
@@ -229,7 +245,8 @@ void CAnalysisPicture::PaintGrid(QPainter& painter, const CPlotLayout& layout, Q
   switch (layout.Kind) {
     case PlotKind::kSmith: PaintSmithGrid(painter, layout); break;
     case PlotKind::kPolar: PaintPolarGrid(painter, layout); break;
-    case PlotKind::kRectangular: PaintRectangularGrid(painter, layout); break;
+    case PlotKind::kRectangular:
+    case PlotKind::kTimeDomain: PaintRectangularGrid(painter, layout); break;
   }
   painter.restore();
 }
@@ -272,7 +289,7 @@ void CAnalysisPicture::PaintBase(QPainter& painter, QSize size) {
   }
   painter.setRenderHint(QPainter::Antialiasing, true);
   const std::vector<CPlotSeries>& series = Series();
-  if (layout.Kind == PlotKind::kRectangular)
+  if (IsRectangular(layout.Kind))
     painter.setClipRect(QRectF(layout.Left, layout.Top, layout.Width, layout.Height).adjusted(-1, -1, 1, 1));
   std::vector<CPolylines>& lines = lines_;
   lines.resize(series.size());
@@ -343,6 +360,7 @@ void CAnalysisPicture::PaintOverlay(QPainter& painter, QSize size) {
 std::optional<double> CAnalysisPicture::FrequencyAt(QSize size, QPointF pixel) {
   const CPlotLayout layout = Layout(size);
   const std::vector<CPlotSeries>& series = Series();
+  if (layout.Kind == PlotKind::kTimeDomain) return std::nullopt;  // no frequency axis
   if (layout.Kind == PlotKind::kRectangular) {
     if (!QRectF(layout.Left, layout.Top, layout.Width, layout.Height).adjusted(-4, -4, 4, 4).contains(pixel))
       return std::nullopt;

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "analysis/Markers.h"
@@ -171,6 +172,7 @@ void TFormAnalysis::CreateControls() {
   bar->addWidget(LabelMarkerUnit);
   bar->addWidget(ButtonAddMarker);
   layout->addLayout(bar);
+  CreateTimeDomainControls(layout);
 
   auto* splitter = new QSplitter(Qt::Vertical, this);
   splitter->setObjectName(QStringLiteral("SplitterAnalysis"));
@@ -234,7 +236,56 @@ void TFormAnalysis::CreateControls() {
   connect(Plot, &CAnalysisPlot::Clicked, this, [this](QPointF at) { RunUserAction([&] { PlotClick(at); }); });
   connect(Plot, &CAnalysisPlot::DoubleClicked, this,
           [this](QPointF at) { RunUserAction([&] { PlotDoubleClick(at); }); });
+  TimeDomainChange();
   ApplyPlotKind();
+}
+
+void TFormAnalysis::CreateTimeDomainControls(QVBoxLayout* layout) {
+  TimeDomainBar = new QWidget(this);
+  NameControl(TimeDomainBar, "TimeDomainBar");
+  auto* bar = new QHBoxLayout(TimeDomainBar);
+  bar->setContentsMargins(0, 0, 0, 0);
+  bar->setSpacing(6);
+  const auto labelled = [&](const char* text, QWidget* control) {
+    auto* label = new QLabel(QString::fromUtf8(text), TimeDomainBar);
+    label->setBuddy(control);
+    bar->addWidget(label);
+    bar->addWidget(control);
+    bar->addSpacing(8);
+  };
+  ComboTimeResponse = Make<QComboBox>(TimeDomainBar, "ComboTimeResponse");
+  ComboTimeResponse->addItems({QStringLiteral("Impulse"), QStringLiteral("Step"), QStringLiteral("Impedance profile")});
+  ComboTimeResponse->setAccessibleName(QStringLiteral("Response"));
+  ComboTimeWindow = Make<QComboBox>(TimeDomainBar, "ComboTimeWindow");
+  ComboTimeWindow->addItems({QStringLiteral("None"), QStringLiteral("Hann"), QStringLiteral("Hamming"),
+                             QStringLiteral("Kaiser")});
+  ComboTimeWindow->setCurrentIndex(3);
+  ComboTimeWindow->setAccessibleName(QStringLiteral("Window"));
+  EditKaiserBeta = Make<QLineEdit>(TimeDomainBar, "EditKaiserBeta", QStringLiteral("6"));
+  EditKaiserBeta->setFixedWidth(50);
+  EditKaiserBeta->setAccessibleName(QStringLiteral("Kaiser beta"));
+  CheckBandPass = Make<QCheckBox>(TimeDomainBar, "CheckBandPass", QStringLiteral("Band-pass"));
+  ComboTimeAxis = Make<QComboBox>(TimeDomainBar, "ComboTimeAxis");
+  ComboTimeAxis->addItems({QStringLiteral("Time (ns)"), QStringLiteral("Distance (m)")});
+  ComboTimeAxis->setAccessibleName(QStringLiteral("Axis"));
+  EditVelocityFactor = Make<QLineEdit>(TimeDomainBar, "EditVelocityFactor", QStringLiteral("1"));
+  EditVelocityFactor->setFixedWidth(50);
+  EditVelocityFactor->setAccessibleName(QStringLiteral("Velocity factor"));
+  labelled("Response:", ComboTimeResponse);
+  labelled("Window:", ComboTimeWindow);
+  labelled("\u03b2:", EditKaiserBeta);
+  bar->addWidget(CheckBandPass);
+  bar->addSpacing(8);
+  labelled("Axis:", ComboTimeAxis);
+  labelled("Velocity factor:", EditVelocityFactor);
+  bar->addStretch(1);
+  layout->addWidget(TimeDomainBar);
+
+  const auto changed = [this] { RunUserAction([&] { TimeDomainChange(); }); };
+  for (QComboBox* combo : {ComboTimeResponse, ComboTimeWindow, ComboTimeAxis})
+    connect(combo, &QComboBox::currentIndexChanged, this, changed);
+  connect(CheckBandPass, &QCheckBox::toggled, this, changed);
+  for (QLineEdit* edit : {EditKaiserBeta, EditVelocityFactor}) connect(edit, &QLineEdit::editingFinished, this, changed);
 }
 
 void TFormAnalysis::CreateMenu() {
@@ -338,6 +389,7 @@ void TFormAnalysis::ApplyPlotKind() {
   Picture.Scene.Admittance = CheckAdmittance->isChecked();
   ComboQuantity->setEnabled(kind.UsesQuantity);
   CheckAdmittance->setEnabled(kind.Id == PlotKind::kSmith);
+  TimeDomainBar->setVisible(kind.Id == PlotKind::kTimeDomain);
   Picture.SeriesChanged();
   Plot->BaseChanged();
   UpdateNotShown();
@@ -346,6 +398,51 @@ void TFormAnalysis::ApplyPlotKind() {
 void TFormAnalysis::ComboPlotKindChange() { ApplyPlotKind(); }
 void TFormAnalysis::ComboQuantityChange() { ApplyPlotKind(); }
 void TFormAnalysis::CheckAdmittanceClick() { ApplyPlotKind(); }
+
+namespace {
+
+// A typed number in the user's or the C locale; nothing when it is not one
+// or lies outside low .. high.
+std::optional<double> TypedNumberIn(const QLineEdit* edit, double low, double high) {
+  const QString text = edit->text().trimmed();
+  bool ok = false;
+  double value = QLocale().toDouble(text, &ok);
+  if (!ok) value = QLocale::c().toDouble(text, &ok);
+  if (!ok || !std::isfinite(value) || value < low || value > high) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+void TFormAnalysis::TimeDomainChange() {
+  CPlotRequest& request = Picture.Scene.Request;
+  const TimeDomainResponse responses[] = {TimeDomainResponse::kImpulse, TimeDomainResponse::kStep,
+                                          TimeDomainResponse::kImpedance};
+  const TimeDomainWindow windows[] = {TimeDomainWindow::kNone, TimeDomainWindow::kHann, TimeDomainWindow::kHamming,
+                                      TimeDomainWindow::kKaiser};
+  request.TimeDomain.Response = responses[std::clamp(ComboTimeResponse->currentIndex(), 0, 2)];
+  request.TimeDomain.Window = windows[std::clamp(ComboTimeWindow->currentIndex(), 0, 3)];
+  request.TimeDomain.BandPass = CheckBandPass->isChecked();
+  request.Distance = ComboTimeAxis->currentIndex() == 1;
+  EditKaiserBeta->setEnabled(request.TimeDomain.Window == TimeDomainWindow::kKaiser);
+  EditVelocityFactor->setEnabled(request.Distance);
+  if (const std::optional<double> beta = TypedNumberIn(EditKaiserBeta, 0.0, 100.0)) {
+    request.TimeDomain.KaiserBeta = *beta;
+  } else {
+    Seam().ShowMessage("\"" + EditKaiserBeta->text().toStdString() + "\" is not a Kaiser beta from 0 to 100.");
+    EditKaiserBeta->setText(QString::number(request.TimeDomain.KaiserBeta, 'g', 15));
+  }
+  if (const std::optional<double> factor = TypedNumberIn(EditVelocityFactor, 1e-3, 1.0)) {
+    request.VelocityFactor = *factor;
+  } else {
+    Seam().ShowMessage("\"" + EditVelocityFactor->text().toStdString() +
+                       "\" is not a velocity factor from 0.001 to 1.");
+    EditVelocityFactor->setText(QString::number(request.VelocityFactor, 'g', 15));
+  }
+  Picture.SeriesChanged();
+  Plot->BaseChanged();
+  UpdateNotShown();
+}
 
 // One line for every trace the plot kind leaves out, saying why.
 void TFormAnalysis::UpdateNotShown() {
@@ -358,7 +455,9 @@ void TFormAnalysis::UpdateNotShown() {
     for (std::size_t t = 0; t < series.size(); ++t) {
       if (series[t].Shown) continue;
       const CAnalysisTrace& trace = scene.Traces[t];
-      if (scene.Request.Kind == PlotKind::kSmith) {
+      if (scene.Request.Kind == PlotKind::kTimeDomain) {
+        lines << Local(series[t].Refusal);
+      } else if (scene.Request.Kind == PlotKind::kSmith) {
         lines << Local(trace.NotOnSmith);
       } else {
         lines << QStringLiteral("%1 has no %2: it is not a reflection.")

@@ -21,6 +21,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTableWidget;
+class QVBoxLayout;
 class TForm1;
 
 // The plot area: paints the picture's base from a cached pixmap and the
@@ -69,6 +70,9 @@ class TFormAnalysis final : public QWidget {
   void ComboPlotKindChange();
   void ComboQuantityChange();
   void CheckAdmittanceClick();
+  // The time-domain controls: response, window, Kaiser beta, band-pass, axis
+  // and velocity factor; a number that is not one is refused with a message.
+  void TimeDomainChange();
   void PlotClick(QPointF pixel);        // moves the main cursor to the nearest sample
   void PlotDoubleClick(QPointF pixel);  // adds a marker at the nearest sample
   void ButtonAddMarkerClick();          // adds a marker at the typed frequency
@@ -87,6 +91,10 @@ class TFormAnalysis final : public QWidget {
   CAnalysisPicture Picture;
   QComboBox *ComboPlotKind, *ComboQuantity;
   QCheckBox* CheckAdmittance;
+  QWidget* TimeDomainBar;  // shown with the "Time domain" plot kind
+  QComboBox *ComboTimeResponse, *ComboTimeWindow, *ComboTimeAxis;
+  QLineEdit *EditKaiserBeta, *EditVelocityFactor;
+  QCheckBox* CheckBandPass;
   QLineEdit* EditMarkerFrequency;
   QLabel *LabelMarkerUnit, *LabelNotShown, *LabelHint;
   QPushButton *ButtonAddMarker, *ButtonRemoveMarker;
@@ -103,6 +111,7 @@ class TFormAnalysis final : public QWidget {
  private:
   void CreateControls();
   void CreateMenu();
+  void CreateTimeDomainControls(QVBoxLayout* layout);
   void ReadMainWindow();
   void ApplyPlotKind();
   void UpdateNotShown();
