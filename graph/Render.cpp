@@ -260,13 +260,20 @@ void DrawSegment(CCanvas& canvas, CPoint p, CPoint q) {
 
 // The shared X coordinate of every frequency point (from graph A), NaN where
 // the frequency is not finite: the line breaks there.
-std::vector<double> PlotColumns(const CTouchstone& network, const CGraphConf& a) {
+template <typename Frequencies, typename Value>
+std::vector<double> PlotColumns(const Frequencies& frequencies, Value value, const CGraphConf& a) {
   const CAxisMapping x = CAxisMapping::Make(a.XLog, a.Xmin, a.Xmax);
   std::vector<double> columns;
-  columns.reserve(network.Frequencies.size());
-  for (const CFrequency& f : network.Frequencies)
-    columns.push_back(std::isfinite(f.Frequency) ? x.Whole(f.Frequency) : std::nan(""));
+  columns.reserve(frequencies.size());
+  for (const auto& f : frequencies) {
+    const double v = value(f);
+    columns.push_back(std::isfinite(v) ? x.Whole(v) : std::nan(""));
+  }
   return columns;
+}
+
+std::vector<double> PlotColumns(const CTouchstone& network, const CGraphConf& a) {
+  return PlotColumns(network.Frequencies, [](const CFrequency& f) { return f.Frequency; }, a);
 }
 
 // Calls draw(trace) for every marked trace that exists, in grid order.
@@ -363,10 +370,7 @@ class CColumnPen {
 
 // Consecutive frequency points with the same plot x; X is NaN for a stretch
 // of frequencies that are not finite.
-struct CColumnSpan {
-  std::size_t Begin, End;
-  double X;
-};
+using CColumnSpan = CPlotColumns::CSpan;
 
 std::vector<CColumnSpan> ColumnSpans(const std::vector<double>& columns) {
   std::vector<CColumnSpan> spans;
@@ -393,7 +397,7 @@ struct CColumnScan {
 // A sample's two values sit side by side, so one SSE2 register holds both and
 // the four extremes take two instructions per sample; two samples per step
 // with separate extremes keep the min/max latency chains apart.
-CColumnScan ScanColumn(const CTrace& trace, std::size_t begin, std::size_t end) {
+CColumnScan ScanColumn(std::span<const CDataset> trace, std::size_t begin, std::size_t end) {
   const double* p = &trace[begin].ValueA;
   const std::size_t n = end - begin;
   __m128d low0 = _mm_loadu_pd(p), high0 = low0, low1 = low0, high1 = low0;
@@ -422,7 +426,7 @@ CColumnScan ScanColumn(const CTrace& trace, std::size_t begin, std::size_t end) 
   return CColumnScan{l[0], h[0], l[1], h[1], _mm_movemask_pd(finite) == 3};
 }
 #else
-CColumnScan ScanColumn(const CTrace& trace, std::size_t begin, std::size_t end) {
+CColumnScan ScanColumn(std::span<const CDataset> trace, std::size_t begin, std::size_t end) {
   constexpr double kLargest = std::numeric_limits<double>::max();
   CColumnScan s{trace[begin].ValueA, trace[begin].ValueA, trace[begin].ValueB,
                 trace[begin].ValueB, true};
@@ -445,7 +449,7 @@ CColumnScan ScanColumn(const CTrace& trace, std::size_t begin, std::size_t end) 
 // smallest and largest values, so only the first, smallest, largest and last
 // values are mapped and fed, the two extremes in the order they occur.
 template <double CDataset::*Value>
-void FeedExtremes(CColumnPen& pen, const CAxisMapping& map, const CTrace& trace,
+void FeedExtremes(CColumnPen& pen, const CAxisMapping& map, std::span<const CDataset> trace,
                   std::size_t begin, std::size_t end, double x, double low, double high) {
   bool lowFirst = true;
   for (std::size_t i = begin; i < end && low != high; ++i) {
@@ -464,7 +468,7 @@ void FeedExtremes(CColumnPen& pen, const CAxisMapping& map, const CTrace& trace,
 // A column holding a value that is not finite, or on a log mapping: every
 // point is mapped and fed.
 template <double CDataset::*Value>
-void FeedEveryPoint(CColumnPen& pen, const CAxisMapping& map, const CTrace& trace,
+void FeedEveryPoint(CColumnPen& pen, const CAxisMapping& map, std::span<const CDataset> trace,
                     std::size_t begin, std::size_t end, double x) {
   for (std::size_t i = begin; i < end; ++i) {
     const double v = trace[i].*Value;
@@ -480,7 +484,7 @@ bool IsMonotonic(const CAxisMapping& map) {
          map.GetKind() == CAxisMapping::Kind::kCollapsed;
 }
 
-void DrawTraceFast(const std::vector<CColumnSpan>& spans, const CTrace& trace,
+void DrawTraceFast(const std::vector<CColumnSpan>& spans, std::span<const CDataset> trace,
                    const CAxisMapping& mapA, const CAxisMapping& mapB, CCanvas& imageA,
                    CCanvas& imageB) {
   CColumnPen penA(imageA), penB(imageB);
@@ -514,7 +518,7 @@ enum class CTraceDrawing { kFast, kPlain };
 
 CGraphLabels Draw(CTraceDrawing how, const CTouchstone& network, CMarks marks,
                   const CGraphConf& a, const CGraphConf& b, const CNumberLocale& locale,
-                  CCanvas& imageA, CCanvas& imageB) {
+                  CCanvas& imageA, CCanvas& imageB, const CTraceUnderlay* underlay) {
   // 1. Mapping and blank images; every label starts unplaced (out of view).
   imageA.SetMapping(a.PlotWidth, a.PlotHeight);
   imageB.SetMapping(b.PlotWidth, b.PlotHeight);
@@ -530,7 +534,9 @@ CGraphLabels Draw(CTraceDrawing how, const CTouchstone& network, CMarks marks,
   DrawYMajorGrid(a, locale, imageA, kYLabelOriginA, labels.Y);
   DrawYMajorGrid(b, locale, imageB, kYLabelOriginB, labels.Y + kYLabelsPerGraph);
 
-  // 8. Traces in grid order, X from graph A on both images.
+  // 8. Traces in grid order, X from graph A on both images; compared
+  // files' traces first, so that the network's lie on top of them.
+  if (underlay != nullptr) underlay->Draw(a, b, imageA, imageB);
   const std::vector<double> columns = PlotColumns(network, a);
   const std::vector<CColumnSpan> spans =
       how == CTraceDrawing::kFast ? ColumnSpans(columns) : std::vector<CColumnSpan>{};
@@ -552,13 +558,26 @@ CGraphLabels Draw(CTraceDrawing how, const CTouchstone& network, CMarks marks,
 
 CGraphLabels DrawGraphs(const CTouchstone& network, CMarks marks, const CGraphConf& a,
                         const CGraphConf& b, const CNumberLocale& locale, CCanvas& imageA,
-                        CCanvas& imageB) {
+                        CCanvas& imageB, const CTraceUnderlay* underlay) {
   ClearUpperVectorState();
-  return Draw(CTraceDrawing::kFast, network, marks, a, b, locale, imageA, imageB);
+  return Draw(CTraceDrawing::kFast, network, marks, a, b, locale, imageA, imageB, underlay);
+}
+
+CPlotColumns::CPlotColumns(std::span<const double> frequencies, const CGraphConf& a)
+    : spans_(ColumnSpans(PlotColumns(frequencies, [](double f) { return f; }, a))) {}
+
+void DrawTraceOnGraphs(const CPlotColumns& columns, std::span<const CDataset> trace,
+                       const CGraphConf& a, const CGraphConf& b, CColor color, CCanvas& imageA,
+                       CCanvas& imageB) {
+  const CAxisMapping mapA = CAxisMapping::Make(a.YLog, a.Ymin, a.Ymax);
+  const CAxisMapping mapB = CAxisMapping::Make(b.YLog, b.Ymin, b.Ymax);
+  imageA.SetPen(color);
+  imageB.SetPen(color);
+  DrawTraceFast(columns.Spans(), trace, mapA, mapB, imageA, imageB);
 }
 
 CGraphLabels DrawGraphsPlain(const CTouchstone& network, CMarks marks, const CGraphConf& a,
                              const CGraphConf& b, const CNumberLocale& locale, CCanvas& imageA,
                              CCanvas& imageB) {
-  return Draw(CTraceDrawing::kPlain, network, marks, a, b, locale, imageA, imageB);
+  return Draw(CTraceDrawing::kPlain, network, marks, a, b, locale, imageA, imageB, nullptr);
 }
