@@ -39,7 +39,8 @@ namespace {
 constexpr const char* kHelpText = R"(Usage: quelvora [FILE]
        quelvora --export-png OUT.png [--export-pdf OUT.pdf] [--export-csv OUT.csv]
                 [--traces all|11,21,...] [--format ma|db|ri]
-                [--log-x] [--log-y-a] [--log-y-b] [--cursor FREQ] FILE
+                [--log-x] [--log-y-a] [--log-y-b] [--cursor FREQ]
+                [--compare OTHER]... FILE
        quelvora --convert-to OUT [--format ma|db|ri] [--s-to-z] [--z11-port2-short]
                 [--remove-first-point] FILE
        quelvora --info [--json] FILE
@@ -65,6 +66,10 @@ Pictures and tables (each export option alone or with the others):
   --cursor FREQ         the cursor at this frequency, in the file's unit
                         (default: the left edge); marker 0 on the Analysis
                         pictures
+  --compare OTHER       draw OTHER's traces under FILE's, in FILE's unit and
+                        format, with a legend under the graphs; its columns
+                        follow FILE's in the CSV, interpolated onto FILE's
+                        frequencies (up to 8 times)
   --quantity Q          with --export-csv: one column of Q per trace instead
                         of the format's two; with --export-plot: the plotted
                         quantity. Q is one of db, mag, phase, phase-unwrapped,
@@ -134,6 +139,7 @@ struct CRequest {
   std::vector<double> Markers;
   bool MarkersWanted = false;
   unsigned Threads = 0;  // --threads; 0: the environment's or every core
+  std::vector<std::string> Compare;  // files compared with FILE, in order
 
   bool Pictures() const {
     return !Exports.Png.empty() || !Exports.Pdf.empty() || !Exports.Smith.empty() || !Exports.Plot.empty();
@@ -173,16 +179,17 @@ CRequest ParseArguments(const QStringList& arguments, bool& help, bool& version)
       removeFirst("remove-first-point"), info("info"), json("json"), markers("markers", {}, "F1,F2"),
       quantity("quantity", {}, "Q"), smith("export-smith", {}, "OUT"), plot("export-plot", {}, "OUT"),
       threads("threads", {}, "N");
+  const QCommandLineOption compare("compare", {}, "FILE");
   parser.addOptions({helpOption, versionOption, png, pdf, csv, traces, format, logX, logYA, logYB,
                      cursor, convertTo, sToZ, z11, removeFirst, info, json, markers, quantity, smith, plot,
-                     threads});
+                     threads, compare});
   if (!parser.parse(arguments)) throw CExit{kExitUsage, Std(parser.errorText())};
   help = parser.isSet(helpOption);
   version = parser.isSet(versionOption);
   if (help || version) return {};
 
   for (const QString& name : parser.optionNames())
-    if (parser.optionNames().count(name) > 1)
+    if (name != QLatin1String("compare") && parser.optionNames().count(name) > 1)
       throw CExit{kExitUsage, "--" + Std(name) + " is given more than once"};
 
   CRequest request;
@@ -220,7 +227,12 @@ CRequest ParseArguments(const QStringList& arguments, bool& help, bool& version)
     throw CExit{kExitUsage, "--json goes with --info or --markers"};
   if (parser.isSet(traces) && !request.Exporting() && !request.MarkersWanted)
     throw CExit{kExitUsage, "--traces goes with the --export options or --markers"};
-  for (const QCommandLineOption* option : {&logX, &logYA, &logYB, &cursor})
+  for (const QString& other : parser.values(compare)) request.Compare.push_back(Std(other));
+  if (request.Compare.size() > kMaxComparedFiles)
+    throw CExit{kExitUsage, "--compare is given " + std::to_string(request.Compare.size()) +
+                                " times; at most " + std::to_string(kMaxComparedFiles) +
+                                " files can be compared"};
+  for (const QCommandLineOption* option : {&logX, &logYA, &logYB, &cursor, &compare})
     if (parser.isSet(*option) && !request.Exporting())
       throw CExit{kExitUsage, "--" + Std(option->names().front()) + " goes with the --export options"};
   if (request.MarkersWanted) request.Markers = ParseMarkers(parser.value(markers));
@@ -405,8 +417,20 @@ void SwitchToLog(TForm1& form, QPushButton* button, void (TForm1::*click)(), con
   (form.*click)();
 }
 
+// The --compare files, read as "Compare with File…" reads them; the first
+// one refused ends the run with its message (which names it).
+void CompareFiles(TForm1& form, const CRequest& request) {
+  if (request.Compare.empty()) return;
+  for (const std::string& other : request.Compare) {
+    const CCompareResult result = form.Compared.Add(other, form.Touchstone->ParameterKind);
+    if (result.Status != CompareStatus::kAdded) throw CExit{kExitRefused, result.Message};
+  }
+  form.ShowComparisons();
+}
+
 // Brings a fresh window into the state the options describe: file, format,
-// marks, log switches and cursor, each as the user's action would.
+// compared files, marks, log switches and cursor, each as the user's action
+// would.
 void ShowRequestedState(TForm1& form, const CCommandLineSeam& seam, const CRequest& request) {
   ExitOnMessage(seam, request.File);
   if (request.Format) {
@@ -415,6 +439,7 @@ void ShowRequestedState(TForm1& form, const CCommandLineSeam& seam, const CReque
     buttons[*request.Format]->setChecked(true);
     ExitOnMessage(seam, request.File);
   }
+  CompareFiles(form, request);
   const int ports = form.Touchstone->PortCount();
   for (std::size_t trace : ChosenTraces(*form.Touchstone, request.Traces))
     form.StringGrid1->SetCell(static_cast<int>(trace) / ports + 1, static_cast<int>(trace) % ports + 1,

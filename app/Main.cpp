@@ -11,6 +11,7 @@
 #include <QSlider>
 
 #include "app/UiSeam.h"
+#include "compare/ComparedView.h"
 #include "cursor/Cursor.h"
 #include "graph/Render.h"
 #include "netmath/Selection.h"
@@ -280,6 +281,7 @@ void TForm1::CreateGraphControls() {
   Remove0Hz = addItem("Remove0Hz", "Remove 0 Hz");
   Remove0Hz->setEnabled(false);
   CreateExportActions();
+  CreateCompareActions();
 }
 
 // ---- Start-up, Open --------------------------------------------------------
@@ -345,7 +347,9 @@ void TForm1::StringGrid1SelectCell(int col, int row) {
 }
 
 void TForm1::RefreshSelection() {
-  const CSelection selection = ComputeSelection(*Touchstone, ReadMarks());
+  CSelection selection = ComputeSelection(*Touchstone, ReadMarks());
+  // Compared files widen the Y extents (never the X axis, never the count).
+  if (!Compared.Empty()) IncludeComparedExtents(Compared, *Touchstone, ReadMarks(), selection);
   ShownTraceCount = selection.ShownTraceCount;
   if (ShownTraceCount > 0) {
     StoreExtents(selection, *GraphConfA, *GraphConfB);
@@ -385,6 +389,7 @@ void TForm1::RefreshSelection() {
     Button3dB->setEnabled(false);
     Button20dB->setEnabled(false);
   }
+  UpdateComparedLegend();  // the network's kind or reference may have changed
   emit ViewChanged();
 }
 
@@ -399,8 +404,9 @@ double TForm1::PositionToFrequency(int32_t position) const {
 
 void TForm1::DrawGraphs() {
   std::vector<uint8_t> marks = ReadMarks();
-  CGraphLabels labels = ::DrawGraphs(*Touchstone, marks, *GraphConfA, *GraphConfB,
-                                     ScreenLocale(), rasterA_, rasterB_);
+  const CComparedUnderlay compared(Compared, *Touchstone, marks);
+  CGraphLabels labels = ::DrawGraphs(*Touchstone, marks, *GraphConfA, *GraphConfB, ScreenLocale(),
+                                     rasterA_, rasterB_, Compared.Empty() ? nullptr : &compared);
   PlaceLabels(labels);
   drawn_.Valid = true;
   drawn_.A = rasterA_;

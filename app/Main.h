@@ -9,12 +9,14 @@
 
 #include "app/Controls.h"
 #include "app/SecondaryForms.h"
+#include "compare/ComparedFiles.h"
 #include "graph/GraphConf.h"
 #include "graph/NumberFormat.h"
 #include "graph/RasterImage.h"
 #include "touchstone/Network.h"
 #include "touchstone/Reader.h"
 
+class CComparedLegend;
 class QAction;
 class QDragEnterEvent;
 class QDropEvent;
@@ -153,6 +155,18 @@ class TForm1 final : public QWidget {
   void CursorMoved();
 
  public:
+  // ---- Compared files (app/MainCompare.cpp): the graph menu's last two
+  //      items; drawn under the network's traces, named in a legend -----------
+  void CompareWithFileClick();
+  void RemoveComparisonsClick();
+  // The legend's entries: the files shown beside the network, in order.
+  std::vector<struct CLegendEntry> ComparedLegendEntries() const;
+  // After Compared changed: the graphs, the legend and the menu follow.
+  void ShowComparisons();
+  CComparedFiles Compared;
+  QAction *CompareWithFile, *RemoveComparisons;
+  CComparedLegend* ComparedLegend;
+
   // ---- Desktop: file drops, shortcuts, screen readers (MainDesktop.cpp) ---
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -195,6 +209,8 @@ class TForm1 final : public QWidget {
   bool destroyed_ = false;
   bool DrawnGraphsMatch(const std::vector<uint8_t>& marks) const;
   void CreateGraphCommands();
+  void CreateCompareActions();
+  void UpdateComparedLegend();
   void OpenPopupMenu(int32_t graph, const CGraphImage* image, Qt::MouseButton button, int x,
                      int y);
 };
