@@ -36,6 +36,7 @@ constexpr int kPoints = 100001;
 // shift that makes each compared file a little different.
 CTouchstone MakeNetwork(double shift) {
   CTouchstone n;
+  n.Reference = 50.0;
   n.Frequencies.reserve(kPoints);
   for (int i = 0; i < kPoints; ++i) n.Frequencies.push_back({1.0 + 19.0 * i / (kPoints - 1)});
   n.Traces.resize(kPorts * kPorts);
@@ -129,18 +130,29 @@ void PrintMemory() {
   const int fd = mkstemps(path, 4);
   if (fd < 0) return;
   close(fd);
-  if (SaveTouchstoneFile(MakeNetwork(0.5), path).Status != WriteStatus::kWritten) return;
+  const CWriteResult written = SaveTouchstoneFile(MakeNetwork(0.5), path);
+  if (written.Status != WriteStatus::kWritten) {
+    std::printf("  memory not measured: %s\n", written.Message.c_str());
+    return;
+  }
+  // The first read also brings the reader's code and buffers into memory;
+  // the second shows what each further file costs.
   CComparedFiles files;
-  const long before = StatusKiB("VmRSS:");
-  files.Add(path, kKindS);
-  const long after = StatusKiB("VmRSS:");
+  for (int n = 1; n <= 2; ++n) {
+    const long before = StatusKiB("VmRSS:");
+    const CCompareResult added = files.Add(path, kKindS);
+    const long after = StatusKiB("VmRSS:");
+    if (added.Status != CompareStatus::kAdded) {
+      std::printf("  memory not measured: %s\n", added.Message.c_str());
+      break;
+    }
+    const double network = static_cast<double>(files[files.Size() - 1].Network.BytesKept()) / 1024.0;
+    std::printf("  compared file %d: %.0f KiB resident, its network %.0f KiB: %+.0f KiB beyond it"
+                "   (target <= 1024)\n",
+                n, static_cast<double>(after - before), network,
+                static_cast<double>(after - before) - network);
+  }
   std::remove(path);
-  if (files.Empty()) return;
-  const double network = static_cast<double>(files[0].Network.BytesKept()) / 1024.0;
-  std::printf("  one compared file: %.0f KiB resident, its network %.0f KiB: %+.0f KiB beyond it"
-              "   (target <= 1024)\n",
-              static_cast<double>(after - before), network,
-              static_cast<double>(after - before) - network);
 }
 
 }  // namespace

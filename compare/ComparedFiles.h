@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "graph/Canvas.h"
+#include "netmath/Selection.h"
 #include "touchstone/Network.h"
 
 inline constexpr std::size_t kMaxComparedFiles = 8;
@@ -32,11 +33,22 @@ inline constexpr std::array<CColor, kMaxComparedFiles> kComparePalette = {{
     {0, 0, 0},        // black
 }};
 
+// The extents of one trace of a compared file over a frequency range in a
+// display format, kept because the file never changes: a new mark, a
+// rescale or a format click back and forth read them instead of the samples.
+struct CExtentsMemo {
+  std::size_t Trace = 0;
+  int32_t Format = 0, Unit = 0;
+  double Low = 0, High = 0;
+  CValueExtents Extents;
+};
+
 struct CComparedFile {
   std::string Path;    // as given: "/data/sim.s2p"
   std::string Name;    // without the folder: "sim.s2p"
   CColor Color;        // its palette colour
   CTouchstone Network; // as read, never changed
+  mutable std::vector<CExtentsMemo> Memos;  // a few dozen at most (see ComparedView.cpp)
 };
 
 enum class CompareStatus {

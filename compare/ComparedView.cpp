@@ -46,14 +46,16 @@ void InDisplayFormat(std::span<const CDataset> trace, int32_t from, int32_t to, 
   }
 }
 
-// Runs [begin, end) of consecutive points whose frequency lies within
-// low .. high (one run for a sorted file that overlaps the range).
-std::vector<std::pair<std::size_t, std::size_t>> RunsWithin(const std::vector<double>& f,
-                                                            double low, double high) {
+// Runs [begin, end) of consecutive points whose frequency, scaled, lies
+// within low .. high (one run for a sorted file that overlaps the range).
+std::vector<std::pair<std::size_t, std::size_t>> RunsWithin(const std::vector<CFrequency>& f,
+                                                            CFrequencyScale scale, double low,
+                                                            double high) {
   std::vector<std::pair<std::size_t, std::size_t>> runs;
   bool open = false;
   for (std::size_t i = 0; i < f.size(); ++i) {
-    const bool inside = f[i] >= low && f[i] <= high;  // false for NaN
+    const double x = scale(f[i].Frequency);
+    const bool inside = x >= low && x <= high;  // false for NaN
     if (inside && !open) runs.push_back({i, i + 1});
     else if (inside) runs.back().second = i + 1;
     open = inside;
@@ -63,18 +65,21 @@ std::vector<std::pair<std::size_t, std::size_t>> RunsWithin(const std::vector<do
 
 }  // namespace
 
-double ScaleFrequency(double frequency, int32_t from, int32_t to) {
+CFrequencyScale FrequencyScale(int32_t from, int32_t to) {
   static constexpr double kPowers[] = {1.0, 1e3, 1e6, 1e9};
   const int d = UnitExponent(from) - UnitExponent(to);
-  if (d == 0) return frequency;
-  return d > 0 ? frequency * kPowers[d / 3] : frequency / kPowers[-d / 3];
+  return d >= 0 ? CFrequencyScale{kPowers[d / 3], 1.0} : CFrequencyScale{1.0, kPowers[-d / 3]};
+}
+
+double ScaleFrequency(double frequency, int32_t from, int32_t to) {
+  return FrequencyScale(from, to)(frequency);
 }
 
 std::vector<double> ScaledFrequencies(const CTouchstone& file, int32_t to) {
+  const CFrequencyScale scale = FrequencyScale(file.FrequencyUnit, to);
   std::vector<double> scaled;
   scaled.reserve(file.Frequencies.size());
-  for (const CFrequency& f : file.Frequencies)
-    scaled.push_back(ScaleFrequency(f.Frequency, file.FrequencyUnit, to));
+  for (const CFrequency& f : file.Frequencies) scaled.push_back(scale(f.Frequency));
   return scaled;
 }
 
@@ -90,6 +95,43 @@ bool ShownBeside(const CComparedFile& file, const CTouchstone& network) {
   return file.Network.ParameterKind == network.ParameterKind;
 }
 
+namespace {
+
+// The extents of the file's trace over the network's range in its format:
+// from the memo when they were worked out before, otherwise from the samples.
+CValueExtents TraceExtents(const CComparedFile& file, std::size_t trace, const CTouchstone& network,
+                           double low, double high) {
+  const int32_t format = network.DataFormat, unit = network.FrequencyUnit;
+  for (const CExtentsMemo& memo : file.Memos)
+    if (memo.Trace == trace && memo.Format == format && memo.Unit == unit && memo.Low == low &&
+        memo.High == high)
+      return memo.Extents;
+  CValueExtents extents;
+  const CTrace& samples = file.Network.Traces[trace];
+  const auto runs = RunsWithin(file.Network.Frequencies,
+                               FrequencyScale(file.Network.FrequencyUnit, unit), low, high);
+  for (const auto& [begin, end] : runs) {
+    if (begin >= samples.size()) break;
+    const std::span<const CDataset> run(samples.data() + begin, std::min(end, samples.size()) - begin);
+    InDisplayFormat(run, file.Network.DataFormat, format,
+                    [&](std::span<const CDataset> part) { AddToExtents(part, extents); });
+  }
+  // Every trace in three formats over one or two ranges (before and after
+  // Remove 0 Hz): a few dozen memos; past 1024 they start over.
+  if (file.Memos.size() >= 1024) file.Memos.clear();
+  file.Memos.push_back({trace, format, unit, low, high, extents});
+  return extents;
+}
+
+void Widen(CValueExtents& extents, const CValueExtents& more) {
+  extents.MinA = std::min(extents.MinA, more.MinA);
+  extents.MaxA = std::max(extents.MaxA, more.MaxA);
+  extents.MinB = std::min(extents.MinB, more.MinB);
+  extents.MaxB = std::max(extents.MaxB, more.MaxB);
+}
+
+}  // namespace
+
 void IncludeComparedExtents(const CComparedFiles& files, const CTouchstone& network, CMarks marks,
                             CSelection& selection) {
   if (network.Frequencies.empty()) return;
@@ -99,17 +141,8 @@ void IncludeComparedExtents(const CComparedFiles& files, const CTouchstone& netw
   for (std::size_t i = 0; i < files.Size(); ++i) {
     const CComparedFile& file = files[i];
     if (!ShownBeside(file, network)) continue;
-    const auto runs = RunsWithin(ScaledFrequencies(file.Network, network.FrequencyUnit), low, high);
     ForEachMatchedTrace(network, marks, file.Network, [&](std::size_t, std::size_t f) {
-      const CTrace& trace = file.Network.Traces[f];
-      for (const auto& [begin, end] : runs) {
-        if (begin >= trace.size()) break;
-        const std::span<const CDataset> run(trace.data() + begin, std::min(end, trace.size()) - begin);
-        InDisplayFormat(run, file.Network.DataFormat, network.DataFormat,
-                        [&](std::span<const CDataset> samples) {
-                          AddToExtents(samples, extents);
-                        });
-      }
+      Widen(extents, TraceExtents(file, f, network, low, high));
     });
   }
   // Only what was found widens the network's extents; a graph of the
@@ -132,7 +165,8 @@ void CComparedUnderlay::Draw(const CGraphConf& a, const CGraphConf& b, CCanvas& 
   for (std::size_t i = 0; i < files_.Size(); ++i) {
     const CComparedFile& file = files_[i];
     if (!ShownBeside(file, network_)) continue;
-    const CPlotColumns columns(ScaledFrequencies(file.Network, network_.FrequencyUnit), a);
+    const CPlotColumns columns(
+        file.Network.Frequencies, FrequencyScale(file.Network.FrequencyUnit, network_.FrequencyUnit), a);
     ForEachMatchedTrace(network_, marks_, file.Network, [&](std::size_t, std::size_t f) {
       const CTrace& trace = file.Network.Traces[f];
       std::span<const CDataset> shown = trace;

@@ -19,6 +19,7 @@
 // 1.5 GHz -> 1500 MHz. Divides by exact powers of ten, so 2400 MHz is
 // exactly the double 2.4.
 double ScaleFrequency(double frequency, int32_t from, int32_t to);
+CFrequencyScale FrequencyScale(int32_t from, int32_t to);
 
 // Every frequency of `file` in unit `to`.
 std::vector<double> ScaledFrequencies(const CTouchstone& file, int32_t to);

@@ -260,20 +260,13 @@ void DrawSegment(CCanvas& canvas, CPoint p, CPoint q) {
 
 // The shared X coordinate of every frequency point (from graph A), NaN where
 // the frequency is not finite: the line breaks there.
-template <typename Frequencies, typename Value>
-std::vector<double> PlotColumns(const Frequencies& frequencies, Value value, const CGraphConf& a) {
+std::vector<double> PlotColumns(const CTouchstone& network, const CGraphConf& a) {
   const CAxisMapping x = CAxisMapping::Make(a.XLog, a.Xmin, a.Xmax);
   std::vector<double> columns;
-  columns.reserve(frequencies.size());
-  for (const auto& f : frequencies) {
-    const double v = value(f);
-    columns.push_back(std::isfinite(v) ? x.Whole(v) : std::nan(""));
-  }
+  columns.reserve(network.Frequencies.size());
+  for (const CFrequency& f : network.Frequencies)
+    columns.push_back(std::isfinite(f.Frequency) ? x.Whole(f.Frequency) : std::nan(""));
   return columns;
-}
-
-std::vector<double> PlotColumns(const CTouchstone& network, const CGraphConf& a) {
-  return PlotColumns(network.Frequencies, [](const CFrequency& f) { return f.Frequency; }, a);
 }
 
 // Calls draw(trace) for every marked trace that exists, in grid order.
@@ -372,17 +365,19 @@ class CColumnPen {
 // of frequencies that are not finite.
 using CColumnSpan = CPlotColumns::CSpan;
 
+// Extends the last span by point i at column x, or starts a new one.
+inline void AddToSpans(std::vector<CColumnSpan>& spans, std::size_t i, double x) {
+  const bool same =
+      !spans.empty() && (x == spans.back().X || (std::isnan(x) && std::isnan(spans.back().X)));
+  if (same)
+    spans.back().End = i + 1;
+  else
+    spans.push_back({i, i + 1, x});
+}
+
 std::vector<CColumnSpan> ColumnSpans(const std::vector<double>& columns) {
   std::vector<CColumnSpan> spans;
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    const double x = columns[i];
-    const bool same = !spans.empty() &&
-                      (x == spans.back().X || (std::isnan(x) && std::isnan(spans.back().X)));
-    if (same)
-      spans.back().End = i + 1;
-    else
-      spans.push_back({i, i + 1, x});
-  }
+  for (std::size_t i = 0; i < columns.size(); ++i) AddToSpans(spans, i, columns[i]);
   return spans;
 }
 
@@ -563,8 +558,16 @@ CGraphLabels DrawGraphs(const CTouchstone& network, CMarks marks, const CGraphCo
   return Draw(CTraceDrawing::kFast, network, marks, a, b, locale, imageA, imageB, underlay);
 }
 
-CPlotColumns::CPlotColumns(std::span<const double> frequencies, const CGraphConf& a)
-    : spans_(ColumnSpans(PlotColumns(frequencies, [](double f) { return f; }, a))) {}
+// The spans straight from the frequencies, without a list of columns.
+CPlotColumns::CPlotColumns(const std::vector<CFrequency>& frequencies, CFrequencyScale scale,
+                           const CGraphConf& a) {
+  const CAxisMapping x = CAxisMapping::Make(a.XLog, a.Xmin, a.Xmax);
+  const bool same = scale.Multiply == 1.0 && scale.Divide == 1.0;  // no division per point
+  for (std::size_t i = 0; i < frequencies.size(); ++i) {
+    const double f = same ? frequencies[i].Frequency : scale(frequencies[i].Frequency);
+    AddToSpans(spans_, i, std::isfinite(f) ? x.Whole(f) : std::nan(""));
+  }
+}
 
 void DrawTraceOnGraphs(const CPlotColumns& columns, std::span<const CDataset> trace,
                        const CGraphConf& a, const CGraphConf& b, CColor color, CCanvas& imageA,

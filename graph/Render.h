@@ -40,17 +40,25 @@ class CTraceUnderlay {
                     CCanvas& imageB) const = 0;
 };
 
-// The plot columns of a list of frequencies (in graph A's X unit) on graph
-// A's X axis, worked out once for every trace drawn over them: runs of
-// consecutive points that fall on one column; X is NaN for a run of
-// frequencies that are not finite.
+// A frequency in another file's unit brought into graph A's: f * Multiply /
+// Divide with exact powers of ten (2400 MHz / 1000 is exactly 2.4 GHz);
+// the default changes nothing.
+struct CFrequencyScale {
+  double Multiply = 1.0, Divide = 1.0;
+  double operator()(double f) const { return f * Multiply / Divide; }
+};
+
+// The plot columns of a list of frequencies on graph A's X axis, worked out
+// once for every trace drawn over them: runs of consecutive points that fall
+// on one column; X is NaN for a run of frequencies that are not finite.
 class CPlotColumns {
  public:
   struct CSpan {
     std::size_t Begin, End;
     double X;
   };
-  CPlotColumns(std::span<const double> frequencies, const CGraphConf& a);
+  CPlotColumns(const std::vector<CFrequency>& frequencies, CFrequencyScale scale,
+               const CGraphConf& a);
   const std::vector<CSpan>& Spans() const { return spans_; }
 
  private:
