@@ -20,6 +20,7 @@
 #include "app/Export.h"
 #include "app/Main.h"
 #include "app/UiSeam.h"
+#include "compare/ComparedView.h"
 #include "analysis/Markers.h"
 #include "analysis/Quantities.h"
 #include "cursor/Search.h"
@@ -69,7 +70,9 @@ Pictures and tables (each export option alone or with the others):
   --compare OTHER       draw OTHER's traces under FILE's, in FILE's unit and
                         format, with a legend under the graphs; its columns
                         follow FILE's in the CSV, interpolated onto FILE's
-                        frequencies (up to 8 times)
+                        frequencies; with --markers its marker table follows
+                        FILE's ("compared" in JSON); the Analysis pictures
+                        show it too; not with --quantity (up to 8 times)
   --quantity Q          with --export-csv: one column of Q per trace instead
                         of the format's two; with --export-plot: the plotted
                         quantity. Q is one of db, mag, phase, phase-unwrapped,
@@ -232,9 +235,15 @@ CRequest ParseArguments(const QStringList& arguments, bool& help, bool& version)
     throw CExit{kExitUsage, "--compare is given " + std::to_string(request.Compare.size()) +
                                 " times; at most " + std::to_string(kMaxComparedFiles) +
                                 " files can be compared"};
-  for (const QCommandLineOption* option : {&logX, &logYA, &logYB, &cursor, &compare})
+  for (const QCommandLineOption* option : {&logX, &logYA, &logYB, &cursor})
     if (parser.isSet(*option) && !request.Exporting())
       throw CExit{kExitUsage, "--" + Std(option->names().front()) + " goes with the --export options"};
+  // Compared files reach every picture, the CSV table of the shown traces
+  // and the marker table; the table of one quantity does not take them.
+  if (!request.Compare.empty() &&
+      (!(request.Exporting() || request.MarkersWanted) || parser.isSet(quantity)))
+    throw CExit{kExitUsage, "--compare goes with the --export options (not with --quantity) "
+                            "and --markers"};
   if (request.MarkersWanted) request.Markers = ParseMarkers(parser.value(markers));
   if (parser.isSet(quantity)) {
     if (request.Exports.Csv.empty() && request.Exports.Plot.empty())
@@ -300,6 +309,43 @@ int RunInfo(const CRequest& request) {
 
 std::vector<std::size_t> ChosenTraces(const CTouchstone& network, const std::string& list);
 
+// The marker table of each --compare file after the network's: the same
+// traces (those of the chosen port pairs the file has) at the same
+// frequencies, given in the network's unit. In JSON a "compared" list, one
+// object per file with the structure of the whole ({"file", "unit",
+// "reference", "markers"}); as text one table per file under its name.
+std::string WithComparedMarkers(std::string text, const CTouchstone& network,
+                                const std::vector<std::size_t>& chosen, const CRequest& request) {
+  CComparedFiles files;
+  for (const std::string& other : request.Compare) {
+    const CCompareResult result = files.Add(other, network.ParameterKind);
+    if (result.Status != CompareStatus::kAdded) throw CExit{kExitRefused, result.Message};
+  }
+  const std::string unit = FrequencyUnitText(network.FrequencyUnit);
+  std::string compared;
+  for (std::size_t i = 0; i < files.Size(); ++i) {
+    const CTouchstone& file = files[i].Network;
+    std::vector<std::size_t> matched;
+    for (std::size_t t : chosen)
+      if (const std::optional<std::size_t> match = MatchingTrace(network, t, file)) matched.push_back(*match);
+    std::vector<double> at;  // the markers in the file's own unit
+    for (double f : request.Markers) at.push_back(ScaleFrequency(f, network.FrequencyUnit, file.FrequencyUnit));
+    const std::vector<CAnalysisTrace> traces = TracesByIndex(file, matched);
+    std::vector<CMarkerRow> rows = MarkerTable(traces, GroupDelays(traces), at);
+    for (std::size_t m = 0; m < rows.size(); ++m) rows[m].Frequency = request.Markers[m];
+    if (request.Json) {
+      std::string json = MarkersJson(files[i].Name, unit, file.Reference, rows);
+      json.pop_back();  // its line feed
+      compared += (i ? ", " : "") + json;
+    } else {
+      compared += "\n" + files[i].Name + ":\n" + MarkersText(unit, rows);
+    }
+  }
+  if (!request.Json) return text + compared;
+  text.resize(text.size() - 2);  // "}\n"
+  return text + ", \"compared\": [" + compared + "]}\n";
+}
+
 // The marker table at the requested frequencies; markers outside the sweep
 // have no values (null in JSON, "-" in the text).
 int RunMarkers(const CRequest& request) {
@@ -308,8 +354,9 @@ int RunMarkers(const CRequest& request) {
   const std::vector<CAnalysisTrace> traces = TracesByIndex(network, chosen);
   const std::vector<CMarkerRow> rows = MarkerTable(traces, GroupDelays(traces), request.Markers);
   const std::string unit = FrequencyUnitText(network.FrequencyUnit);
-  const std::string text = request.Json ? MarkersJson(request.File, unit, network.Reference, rows)
-                                        : MarkersText(unit, rows);
+  std::string text = request.Json ? MarkersJson(request.File, unit, network.Reference, rows)
+                                  : MarkersText(unit, rows);
+  if (!request.Compare.empty()) text = WithComparedMarkers(text, network, chosen, request);
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
     throw CExit{kExitOutput, "cannot write to standard output"};
   return kExitOk;

@@ -17,6 +17,7 @@
 #include "app/analysis/AnalysisPicture.h"
 #include "analysis/Quantities.h"
 #include "touchstone/TraceNames.h"
+#include "compare/ComparedAnalysis.h"
 #include "compare/ComparedTable.h"
 #include "compare/ComparedView.h"
 #include "graph/Canvas.h"
@@ -166,7 +167,10 @@ bool WriteShownTracesCsv(const TForm1& form, const std::string& path) {
 
 CAnalysisPicture AnalysisPictureOf(const TForm1& form, const CPlotRequest& request, bool cursorMarker) {
   CAnalysisPicture picture;
-  picture.Scene.Traces = TracesOfNetwork(*form.Touchstone, form.ReadMarks());
+  const std::vector<uint8_t> marks = form.ReadMarks();
+  picture.Scene.Traces = TracesOfNetwork(*form.Touchstone, marks);
+  for (CAnalysisTrace& trace : ComparedAnalysisTraces(form.Compared, *form.Touchstone, marks))
+    picture.Scene.Traces.push_back(std::move(trace));
   picture.Scene.Request = request;
   picture.Scene.UnitText = FrequencyUnitText(form.Touchstone->FrequencyUnit);
   picture.Scene.Reference = form.Touchstone->Reference;

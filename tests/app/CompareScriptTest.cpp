@@ -104,3 +104,45 @@ TEST_F(CompareScriptTest, ErrorsNameTheFileAndLeaveNothingWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// --markers with --compare: the compared file's table after the network's,
+// at the same frequencies given in the network's unit.
+TEST(CompareMarkersScript, JsonCarriesAComparedListOfTheSameStructure) {
+  QProcess process;
+  process.start(QStringLiteral(QUELVORA_BINARY),
+                {"--markers", "2,3", "--traces", "21", "--json", "--compare",
+                 Fixture("compare_sim_mhz.s2p"), Fixture("compare_main.s2p")});
+  process.waitForFinished(-1);
+  ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  const std::string json = process.readAllStandardOutput().toStdString();
+  const std::size_t compared = json.find("\"compared\": [{\"file\": \"compare_sim_mhz.s2p\", \"unit\": \"GHz\"");
+  ASSERT_NE(compared, std::string::npos) << json;
+  // 2 GHz lies between the file's 1.5 and 2.5 GHz: (0 + 2j + 4 + 6j) / 2;
+  // 3 GHz is its last sample.
+  const std::string tail = json.substr(compared);
+  EXPECT_NE(tail.find("{\"frequency\": 2, \"traces\": [{\"name\": \"S21\", \"re\": 2, \"im\": 4,"),
+            std::string::npos) << tail;
+  EXPECT_NE(tail.find("{\"frequency\": 3, \"traces\": [{\"name\": \"S21\", \"re\": 8, \"im\": 8,"),
+            std::string::npos) << tail;
+  EXPECT_EQ(json.substr(json.size() - 3), "]}\n");
+
+  // The table of one quantity does not take compared files.
+  process.start(QStringLiteral(QUELVORA_BINARY),
+                {"--export-csv", "x.csv", "--quantity", "db", "--compare",
+                 Fixture("compare_sim_mhz.s2p"), Fixture("compare_main.s2p")});
+  process.waitForFinished(-1);
+  EXPECT_EQ(process.exitCode(), 2);
+}
+
+TEST_F(CompareScriptTest, TheSmithChartShowsTheComparedReflectionTraces) {
+  const QStringList common = {"--traces", "11", Fixture("compare_main.s2p")};
+  ASSERT_EQ(RunProgram(QStringList{"--export-smith", Path("a.png")} + common).Status, 0);
+  const CRun run = RunProgram(QStringList{"--export-smith", Path("b.png"), "--compare",
+                                          Fixture("compare_sim_75.s2p")} + common);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(QImage(Path("a.png")), QImage(Path("b.png")));
+}
+
+}  // namespace

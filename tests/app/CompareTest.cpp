@@ -197,3 +197,33 @@ TEST_F(CompareSearchTest, TheLevelSearchFindsWhatItFindsWithoutComparedFiles) {
 }
 
 }  // namespace
+
+#include <QTableWidget>
+
+#include "app/analysis/FormAnalysis.h"
+
+namespace {
+
+TEST_F(CompareTest, TheAnalysisWindowShowsTheComparedTracesAndTheirMarkerValues) {
+  Compare({"compare_sim_mhz.s2p"});
+  QTest::mouseClick(form->ImageA, Qt::RightButton, {}, QPoint(100, 100));
+  QTest::mouseClick(form->PopupMenu1, Qt::LeftButton, {},
+                    form->PopupMenu1->actionGeometry(form->Analysis).center());
+  ASSERT_NE(form->FormAnalysis, nullptr);
+  TFormAnalysis& window = *form->FormAnalysis;
+  std::vector<std::string> names;
+  for (const CAnalysisTrace& trace : window.Picture.Scene.Traces) names.push_back(trace.Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"S21", "compare_sim_mhz.s2p: S21"}));
+  // The marker table lists the compared trace at the cursor too.
+  bool listed = false;
+  for (int r = 0; r < window.TableMarkers->rowCount(); ++r)
+    for (int c = 0; c < window.TableMarkers->columnCount(); ++c)
+      if (const QTableWidgetItem* item = window.TableMarkers->item(r, c))
+        listed |= item->text() == QStringLiteral("compare_sim_mhz.s2p: S21");
+  EXPECT_TRUE(listed);
+  // Removing the comparisons takes the trace away there as well.
+  form->RemoveComparisons->trigger();
+  EXPECT_EQ(window.Picture.Scene.Traces.size(), 1u);
+}
+
+}  // namespace
