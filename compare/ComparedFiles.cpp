@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "touchstone/Load.h"
 #include "touchstone/NumberText.h"
 #include "touchstone/TraceNames.h"
@@ -25,6 +29,11 @@ CCompareResult CComparedFiles::Add(const std::string& path, int32_t kind,
   if (files_.size() >= kMaxComparedFiles) return Full(path);  // before reading a byte
   CTouchstone network;
   const CLoadResult load = LoadTouchstoneFile(path, network, progress);
+#if defined(__GLIBC__)
+  // The read's buffers (on the reader's threads too) are free again; hand
+  // them back, so that a compared file keeps little more than its network.
+  malloc_trim(0);
+#endif
   switch (load.Status) {
     case LoadStatus::kLoaded: break;
     case LoadStatus::kUnreadable: return {CompareStatus::kUnreadable, load.Message};
