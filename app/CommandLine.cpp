@@ -21,6 +21,7 @@
 #include "app/Main.h"
 #include "app/TimeDomainCommand.h"
 #include "app/UiSeam.h"
+#include "compare/ComparedView.h"
 #include "analysis/Markers.h"
 #include "analysis/Quantities.h"
 #include "app/convert/ConvertOptions.h"
@@ -41,7 +42,8 @@ namespace {
 constexpr const char* kHelpText = R"(Usage: quelvora [FILE]
        quelvora --export-png OUT.png [--export-pdf OUT.pdf] [--export-csv OUT.csv]
                 [--traces all|11,21,...] [--format ma|db|ri]
-                [--log-x] [--log-y-a] [--log-y-b] [--cursor FREQ] FILE
+                [--log-x] [--log-y-a] [--log-y-b] [--cursor FREQ]
+                [--compare OTHER]... FILE
        quelvora --convert-to OUT [--format ma|db|ri] [--s-to-z] [--z11-port2-short]
                 [--remove-first-point] FILE
        quelvora --convert-to OUT [--mixed-mode PAIRS | --single-ended] [--renormalize R]
@@ -72,6 +74,12 @@ Pictures and tables (each export option alone or with the others):
   --cursor FREQ         the cursor at this frequency, in the file's unit
                         (default: the left edge); marker 0 on the Analysis
                         pictures
+  --compare OTHER       draw OTHER's traces under FILE's, in FILE's unit and
+                        format, with a legend under the graphs; its columns
+                        follow FILE's in the CSV, interpolated onto FILE's
+                        frequencies; with --markers its marker table follows
+                        FILE's ("compared" in JSON); the Analysis pictures
+                        show it too; not with --quantity (up to 8 times)
   --quantity Q          with --export-csv: one column of Q per trace instead
                         of the format's two; with --export-plot: the plotted
                         quantity. Q is one of db, mag, phase, phase-unwrapped,
@@ -168,6 +176,7 @@ struct CRequest {
   CConversionRequest Conversion;  // --mixed-mode, --single-ended, --renormalize, --to-kind
   bool TracesGiven = false;
   std::optional<CTimeDomainRequest> TimeDomain;
+  std::vector<std::string> Compare;  // files compared with FILE, in order
 
   bool Pictures() const {
     return !Exports.Png.empty() || !Exports.Pdf.empty() || !Exports.Smith.empty() || !Exports.Plot.empty();
@@ -208,10 +217,10 @@ CRequest ParseArguments(const QStringList& arguments, bool& help, bool& version)
       quantity("quantity", {}, "Q"), smith("export-smith", {}, "OUT"), plot("export-plot", {}, "OUT"),
       threads("threads", {}, "N");
   const QCommandLineOption toKind("to-kind", {}, "KIND"), renormalize("renormalize", {}, "R"),
-      mixedMode("mixed-mode", {}, "PAIRS"), singleEnded("single-ended");
+      mixedMode("mixed-mode", {}, "PAIRS"), singleEnded("single-ended"), compare("compare", {}, "FILE");
   parser.addOptions({helpOption, versionOption, png, pdf, csv, traces, format, logX, logYA, logYB,
                      cursor, convertTo, sToZ, z11, removeFirst, info, json, markers, quantity, smith, plot,
-                     threads, toKind, renormalize, mixedMode, singleEnded});
+                     threads, toKind, renormalize, mixedMode, singleEnded, compare});
   const CTimeDomainOptions timeDomain;
   parser.addOptions(timeDomain.All());
   if (!parser.parse(arguments)) throw CExit{kExitUsage, Std(parser.errorText())};
@@ -220,7 +229,7 @@ CRequest ParseArguments(const QStringList& arguments, bool& help, bool& version)
   if (help || version) return {};
 
   for (const QString& name : parser.optionNames())
-    if (parser.optionNames().count(name) > 1)
+    if (name != QLatin1String("compare") && parser.optionNames().count(name) > 1)
       throw CExit{kExitUsage, "--" + Std(name) + " is given more than once"};
 
   CRequest request;
@@ -258,9 +267,20 @@ CRequest ParseArguments(const QStringList& arguments, bool& help, bool& version)
     throw CExit{kExitUsage, "--json goes with --info or --markers"};
   if (parser.isSet(traces) && !request.Exporting() && !request.MarkersWanted)
     throw CExit{kExitUsage, "--traces goes with the --export options or --markers"};
+  for (const QString& other : parser.values(compare)) request.Compare.push_back(Std(other));
+  if (request.Compare.size() > kMaxComparedFiles)
+    throw CExit{kExitUsage, "--compare is given " + std::to_string(request.Compare.size()) +
+                                " times; at most " + std::to_string(kMaxComparedFiles) +
+                                " files can be compared"};
   for (const QCommandLineOption* option : {&logX, &logYA, &logYB, &cursor})
     if (parser.isSet(*option) && !request.Exporting())
       throw CExit{kExitUsage, "--" + Std(option->names().front()) + " goes with the --export options"};
+  // Compared files reach every picture, the CSV table of the shown traces
+  // and the marker table; the table of one quantity does not take them.
+  if (!request.Compare.empty() &&
+      (!(request.Exporting() || request.MarkersWanted) || parser.isSet(quantity)))
+    throw CExit{kExitUsage, "--compare goes with the --export options (not with --quantity) "
+                            "and --markers"};
   if (request.MarkersWanted) request.Markers = ParseMarkers(parser.value(markers));
   if (parser.isSet(quantity)) {
     if (request.Exports.Csv.empty() && request.Exports.Plot.empty())
@@ -346,6 +366,43 @@ int RunInfo(const CRequest& request) {
 
 std::vector<std::size_t> ChosenTraces(const CTouchstone& network, const std::string& list);
 
+// The marker table of each --compare file after the network's: the same
+// traces (those of the chosen port pairs the file has) at the same
+// frequencies, given in the network's unit. In JSON a "compared" list, one
+// object per file with the structure of the whole ({"file", "unit",
+// "reference", "markers"}); as text one table per file under its name.
+std::string WithComparedMarkers(std::string text, const CTouchstone& network,
+                                const std::vector<std::size_t>& chosen, const CRequest& request) {
+  CComparedFiles files;
+  for (const std::string& other : request.Compare) {
+    const CCompareResult result = files.Add(other, network.ParameterKind);
+    if (result.Status != CompareStatus::kAdded) throw CExit{kExitRefused, result.Message};
+  }
+  const std::string unit = FrequencyUnitText(network.FrequencyUnit);
+  std::string compared;
+  for (std::size_t i = 0; i < files.Size(); ++i) {
+    const CTouchstone& file = files[i].Network;
+    std::vector<std::size_t> matched;
+    for (std::size_t t : chosen)
+      if (const std::optional<std::size_t> match = MatchingTrace(network, t, file)) matched.push_back(*match);
+    std::vector<double> at;  // the markers in the file's own unit
+    for (double f : request.Markers) at.push_back(ScaleFrequency(f, network.FrequencyUnit, file.FrequencyUnit));
+    const std::vector<CAnalysisTrace> traces = TracesByIndex(file, matched);
+    std::vector<CMarkerRow> rows = MarkerTable(traces, GroupDelays(traces), at);
+    for (std::size_t m = 0; m < rows.size(); ++m) rows[m].Frequency = request.Markers[m];
+    if (request.Json) {
+      std::string json = MarkersJson(files[i].Name, unit, file.Reference, rows);
+      json.pop_back();  // its line feed
+      compared += (i ? ", " : "") + json;
+    } else {
+      compared += "\n" + files[i].Name + ":\n" + MarkersText(unit, rows);
+    }
+  }
+  if (!request.Json) return text + compared;
+  text.resize(text.size() - 2);  // "}\n"
+  return text + ", \"compared\": [" + compared + "]}\n";
+}
+
 // The marker table at the requested frequencies; markers outside the sweep
 // have no values (null in JSON, "-" in the text).
 int RunMarkers(const CRequest& request) {
@@ -353,8 +410,9 @@ int RunMarkers(const CRequest& request) {
   const std::vector<std::size_t> chosen = ChosenTraces(network, request.Traces);
   const std::vector<CMarkerRow> rows = MarkerTableOfNetwork(network, chosen, request.Markers);
   const std::string unit = FrequencyUnitText(network.FrequencyUnit);
-  const std::string text = request.Json ? MarkersJson(request.File, unit, network.Reference, rows)
-                                        : MarkersText(unit, rows);
+  std::string text = request.Json ? MarkersJson(request.File, unit, network.Reference, rows)
+                                  : MarkersText(unit, rows);
+  if (!request.Compare.empty()) text = WithComparedMarkers(text, network, chosen, request);
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
     throw CExit{kExitOutput, "cannot write to standard output"};
   return kExitOk;
@@ -478,8 +536,20 @@ void SwitchToLog(TForm1& form, QPushButton* button, void (TForm1::*click)(), con
   (form.*click)();
 }
 
+// The --compare files, read as "Compare with File…" reads them; the first
+// one refused ends the run with its message (which names it).
+void CompareFiles(TForm1& form, const CRequest& request) {
+  if (request.Compare.empty()) return;
+  for (const std::string& other : request.Compare) {
+    const CCompareResult result = form.Compared.Add(other, form.Touchstone->ParameterKind);
+    if (result.Status != CompareStatus::kAdded) throw CExit{kExitRefused, result.Message};
+  }
+  form.ShowComparisons();
+}
+
 // Brings a fresh window into the state the options describe: file, format,
-// marks, log switches and cursor, each as the user's action would.
+// compared files, marks, log switches and cursor, each as the user's action
+// would.
 void ShowRequestedState(TForm1& form, const CCommandLineSeam& seam, const CRequest& request) {
   ExitOnMessage(seam, request.File);
   if (request.Format) {
@@ -488,6 +558,7 @@ void ShowRequestedState(TForm1& form, const CCommandLineSeam& seam, const CReque
     buttons[*request.Format]->setChecked(true);
     ExitOnMessage(seam, request.File);
   }
+  CompareFiles(form, request);
   const int ports = form.Touchstone->PortCount();
   for (std::size_t trace : ChosenTraces(*form.Touchstone, request.Traces))
     form.StringGrid1->SetCell(static_cast<int>(trace) / ports + 1, static_cast<int>(trace) % ports + 1,

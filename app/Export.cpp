@@ -11,11 +11,15 @@
 #include <fstream>
 #include <functional>
 
+#include "app/ComparedLegend.h"
 #include "app/Main.h"
 #include "app/OutputFiles.h"
 #include "app/analysis/AnalysisPicture.h"
 #include "analysis/Quantities.h"
 #include "touchstone/TraceNames.h"
+#include "compare/ComparedAnalysis.h"
+#include "compare/ComparedTable.h"
+#include "compare/ComparedView.h"
 #include "graph/Canvas.h"
 #include "graph/Render.h"
 #include "netmath/TraceTable.h"
@@ -35,11 +39,22 @@ std::vector<const QWidget*> PictureParts(const TForm1& form) {
   return parts;
 }
 
+// The picture's size: the graph area, and the legend's margin under it
+// while files are compared.
+QSize PictureSize(const std::vector<CLegendEntry>& legend) {
+  return {kPictureWidth, kPictureHeight + LegendHeight(legend.size(), kPictureLegendPerRow)};
+}
+
 // Draws the labels (and, for a raster picture, the graph images) as the
-// window paints them, shifted so that the graph area's corner is (0, 0).
+// window paints them, shifted so that the graph area's corner is (0, 0);
+// then the legend of the compared files in the margin under the graphs.
 void PaintParts(const TForm1& form, QPainter& painter, bool withImages) {
   const QRect area = GraphArea();
-  painter.fillRect(QRect(QPoint(0, 0), area.size()), form.palette().color(QPalette::Window));
+  const std::vector<CLegendEntry> legend = form.ComparedLegendEntries();
+  painter.fillRect(QRect(QPoint(0, 0), PictureSize(legend)), form.palette().color(QPalette::Window));
+  painter.setFont(form.font());
+  PaintLegend(painter, QRect(0, kPictureHeight, kPictureWidth, LegendHeight(legend.size(), kPictureLegendPerRow)),
+              legend, kPictureLegendPerRow);
   for (const QWidget* part : PictureParts(form)) {
     if (!withImages && (part == form.ImageA || part == form.ImageB)) continue;
     if (part->isHidden() || !area.intersects(part->geometry())) continue;
@@ -107,7 +122,7 @@ bool WritePng(const TForm1& form, const std::string& path) {
 QRect GraphArea() { return {200, 22, kPictureWidth, kPictureHeight}; }
 
 QImage GraphPicture(const TForm1& form) {
-  QImage picture(GraphArea().size(), QImage::Format_RGB32);
+  QImage picture(PictureSize(form.ComparedLegendEntries()), QImage::Format_RGB32);
   QPainter painter(&picture);
   PaintParts(form, painter, true);
   return picture;
@@ -117,7 +132,7 @@ bool WriteGraphPdf(const TForm1& form, const std::string& path) {
   QPdfWriter pdf(FromLocal(path));
   pdf.setCreator(QStringLiteral("Quelvora"));
   pdf.setResolution(72);  // one point per pixel of the window
-  pdf.setPageSize(QPageSize(QSizeF(kPictureWidth, kPictureHeight), QPageSize::Point));
+  pdf.setPageSize(QPageSize(QSizeF(PictureSize(form.ComparedLegendEntries())), QPageSize::Point));
   pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
   QPainter painter;
   if (!painter.begin(&pdf)) return false;
@@ -131,8 +146,10 @@ bool WriteGraphPdf(const TForm1& form, const std::string& path) {
     canvasA.FillWhite();
     canvasB.FillWhite();
   } else {
-    DrawGraphs(*form.Touchstone, form.ReadMarks(), *form.GraphConfA, *form.GraphConfB,
-               form.ScreenLocale(), canvasA, canvasB);
+    const std::vector<uint8_t> marks = form.ReadMarks();
+    const CComparedUnderlay compared(form.Compared, *form.Touchstone, marks);
+    DrawGraphs(*form.Touchstone, marks, *form.GraphConfA, *form.GraphConfB, form.ScreenLocale(),
+               canvasA, canvasB, form.Compared.Empty() ? nullptr : &compared);
     const int32_t position = form.TrackBar1->value();
     for (CPainterCanvas* canvas : {&canvasA, &canvasB}) {
       canvas->SetPen(kRed);
@@ -145,12 +162,15 @@ bool WriteGraphPdf(const TForm1& form, const std::string& path) {
 
 bool WriteShownTracesCsv(const TForm1& form, const std::string& path) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  return out && WriteTraceTable(*form.Touchstone, form.ReadMarks(), out);
+  return out && WriteComparedTraceTable(form.Compared, *form.Touchstone, form.ReadMarks(), out);
 }
 
 CAnalysisPicture AnalysisPictureOf(const TForm1& form, const CPlotRequest& request, bool cursorMarker) {
   CAnalysisPicture picture;
-  picture.Scene.Traces = TracesOfNetwork(*form.Touchstone, form.ReadMarks());
+  const std::vector<uint8_t> marks = form.ReadMarks();
+  picture.Scene.Traces = TracesOfNetwork(*form.Touchstone, marks);
+  for (CAnalysisTrace& trace : ComparedAnalysisTraces(form.Compared, *form.Touchstone, marks))
+    picture.Scene.Traces.push_back(std::move(trace));
   picture.Scene.Request = request;
   picture.Scene.UnitText = FrequencyUnitText(form.Touchstone->FrequencyUnit);
   picture.Scene.Reference = form.Touchstone->Reference;

@@ -19,6 +19,9 @@ QRect GraphArea();
 // The graph area as the window shows it, pixel for pixel, without the
 // controls that stand in it (the cursor's track bar): the window background,
 // the two graph images and the labels, drawn as the window draws them.
+// With compared files a legend follows in a margin under the graphs (the
+// picture grows by LegendHeight(files, kPictureLegendPerRow)).
+inline constexpr int kPictureLegendPerRow = 3;
 QImage GraphPicture(const TForm1& form);
 
 // The same picture as a one-page PDF of 600 x 577 points: text as text, the

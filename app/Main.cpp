@@ -12,6 +12,7 @@
 
 #include "app/UiSeam.h"
 #include "app/convert/ConvertWindow.h"
+#include "compare/ComparedView.h"
 #include "cursor/Cursor.h"
 #include "graph/Render.h"
 #include "netmath/Selection.h"
@@ -285,6 +286,7 @@ void TForm1::CreateGraphControls() {
   Remove0Hz->setEnabled(false);
   CreateExportActions();
   CreateConvertCommand();
+  CreateCompareActions();
 }
 
 // ---- Start-up, Open --------------------------------------------------------
@@ -350,7 +352,9 @@ void TForm1::StringGrid1SelectCell(int col, int row) {
 }
 
 void TForm1::RefreshSelection() {
-  const CSelection selection = ComputeSelection(*Touchstone, ReadMarks());
+  CSelection selection = ComputeSelection(*Touchstone, ReadMarks());
+  // Compared files widen the Y extents (never the X axis, never the count).
+  if (!Compared.Empty()) IncludeComparedExtents(Compared, *Touchstone, ReadMarks(), selection);
   ShownTraceCount = selection.ShownTraceCount;
   if (ShownTraceCount > 0) {
     StoreExtents(selection, *GraphConfA, *GraphConfB);
@@ -390,6 +394,7 @@ void TForm1::RefreshSelection() {
     Button3dB->setEnabled(false);
     Button20dB->setEnabled(false);
   }
+  UpdateComparedLegend();  // the network's kind or reference may have changed
   emit ViewChanged();
 }
 
@@ -404,8 +409,9 @@ double TForm1::PositionToFrequency(int32_t position) const {
 
 void TForm1::DrawGraphs() {
   std::vector<uint8_t> marks = ReadMarks();
-  CGraphLabels labels = ::DrawGraphs(*Touchstone, marks, *GraphConfA, *GraphConfB,
-                                     ScreenLocale(), rasterA_, rasterB_);
+  const CComparedUnderlay compared(Compared, *Touchstone, marks);
+  CGraphLabels labels = ::DrawGraphs(*Touchstone, marks, *GraphConfA, *GraphConfB, ScreenLocale(),
+                                     rasterA_, rasterB_, Compared.Empty() ? nullptr : &compared);
   PlaceLabels(labels);
   drawn_.Valid = true;
   drawn_.A = rasterA_;

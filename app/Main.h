@@ -22,12 +22,14 @@
 
 #include "app/Controls.h"
 #include "app/SecondaryForms.h"
+#include "compare/ComparedFiles.h"
 #include "graph/GraphConf.h"
 #include "graph/NumberFormat.h"
 #include "graph/RasterImage.h"
 #include "touchstone/Network.h"
 #include "touchstone/Reader.h"
 
+class CComparedLegend;
 class QAction;
 class QCloseEvent;
 class QDragEnterEvent;
@@ -179,6 +181,18 @@ class TForm1 final : public QWidget {
   std::unique_ptr<TFormConvert> FormConvert;
   QAction* ConvertItem = nullptr;
 
+  // ---- Compared files (app/MainCompare.cpp): the graph menu's last two
+  //      items; drawn under the network's traces, named in a legend -----------
+  void CompareWithFileClick();
+  void RemoveComparisonsClick();
+  // The legend's entries: the files shown beside the network, in order.
+  std::vector<struct CLegendEntry> ComparedLegendEntries() const;
+  // After Compared changed: the graphs, the legend and the menu follow.
+  void ShowComparisons();
+  CComparedFiles Compared;
+  QAction *CompareWithFile, *RemoveComparisons;
+  CComparedLegend* ComparedLegend;
+
   // ---- Desktop: file drops, shortcuts, screen readers (MainDesktop.cpp) ---
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -223,6 +237,8 @@ class TForm1 final : public QWidget {
   bool DrawnGraphsMatch(const std::vector<uint8_t>& marks) const;
   void CreateGraphCommands();
   void CreateConvertCommand();
+  void CreateCompareActions();
+  void UpdateComparedLegend();
   void OpenPopupMenu(int32_t graph, const CGraphImage* image, Qt::MouseButton button, int x,
                      int y);
 };

@@ -54,19 +54,32 @@ void RememberFolder(bool save, const QString& chosenFile) {
                     QFileInfo(chosenFile).absolutePath());
 }
 
-std::optional<std::string> AskFile(bool save, const std::string& filters,
-                                   const std::string& defaultSuffix = {}) {
+// The chosen files; `many` lets the user choose several existing files.
+std::vector<std::string> AskFiles(bool save, const std::string& filters,
+                                  const std::string& defaultSuffix = {}, bool many = false) {
   QFileDialog dialog(QApplication::activeWindow());
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setFileMode(save ? QFileDialog::AnyFile
+                          : (many ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
   dialog.setNameFilters(QString::fromStdString(filters).split(QStringLiteral(";;")));
   dialog.setDefaultSuffix(QString::fromStdString(defaultSuffix));
   if (const QString folder = RememberedFolder(save); !folder.isEmpty()) dialog.setDirectory(folder);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   RememberFolder(save, dialog.selectedFiles().first());
-  QByteArray path = dialog.selectedFiles().first().toLocal8Bit();
-  return std::string(path.constData(), static_cast<size_t>(path.size()));
+  std::vector<std::string> paths;
+  for (const QString& file : dialog.selectedFiles()) {
+    const QByteArray path = file.toLocal8Bit();
+    paths.emplace_back(path.constData(), static_cast<size_t>(path.size()));
+  }
+  return paths;
+}
+
+std::optional<std::string> AskFile(bool save, const std::string& filters,
+                                   const std::string& defaultSuffix = {}) {
+  std::vector<std::string> paths = AskFiles(save, filters, defaultSuffix);
+  if (paths.empty()) return std::nullopt;
+  return paths.front();
 }
 
 // Shows itself once the load has run for half a second; until then an
@@ -108,6 +121,9 @@ class CQtSeam final : public CUiSeam {
   void ReportError(const std::string& text) override { ShowBox(QMessageBox::Critical, text); }
   std::optional<std::string> AskOpenFileName(const std::string& filters) override {
     return AskFile(false, filters);
+  }
+  std::vector<std::string> AskOpenFileNames(const std::string& filters) override {
+    return AskFiles(false, filters, {}, true);
   }
   std::optional<std::string> AskSaveFileName(const std::string& filters,
                                              const std::string& defaultSuffix) override {

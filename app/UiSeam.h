@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // The progress of one long operation. The Qt seam shows nothing for the
 // first half second, then a modal dialog with the text, the bytes done and
@@ -31,6 +32,12 @@ class CUiSeam {
   // Qt's own open dialog with the given name filters ("Touchstone 1.x (*.s?p)" ...);
   // the chosen path, or nothing when the user cancels.
   virtual std::optional<std::string> AskOpenFileName(const std::string& filters) = 0;
+  // The same dialog choosing several files at once (Compare with File…);
+  // nothing chosen when the user cancels.
+  virtual std::vector<std::string> AskOpenFileNames(const std::string& filters) {
+    (void)filters;
+    return {};
+  }
   // The save dialog proposes `defaultSuffix` ("s2p"): a name typed without
   // an extension gets it, and Qt asks before replacing that file.
   virtual std::optional<std::string> AskSaveFileName(const std::string& filters,

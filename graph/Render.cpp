@@ -363,22 +363,21 @@ class CColumnPen {
 
 // Consecutive frequency points with the same plot x; X is NaN for a stretch
 // of frequencies that are not finite.
-struct CColumnSpan {
-  std::size_t Begin, End;
-  double X;
-};
+using CColumnSpan = CPlotColumns::CSpan;
+
+// Extends the last span by point i at column x, or starts a new one.
+inline void AddToSpans(std::vector<CColumnSpan>& spans, std::size_t i, double x) {
+  const bool same =
+      !spans.empty() && (x == spans.back().X || (std::isnan(x) && std::isnan(spans.back().X)));
+  if (same)
+    spans.back().End = i + 1;
+  else
+    spans.push_back({i, i + 1, x});
+}
 
 std::vector<CColumnSpan> ColumnSpans(const std::vector<double>& columns) {
   std::vector<CColumnSpan> spans;
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    const double x = columns[i];
-    const bool same = !spans.empty() &&
-                      (x == spans.back().X || (std::isnan(x) && std::isnan(spans.back().X)));
-    if (same)
-      spans.back().End = i + 1;
-    else
-      spans.push_back({i, i + 1, x});
-  }
+  for (std::size_t i = 0; i < columns.size(); ++i) AddToSpans(spans, i, columns[i]);
   return spans;
 }
 
@@ -393,7 +392,7 @@ struct CColumnScan {
 // A sample's two values sit side by side, so one SSE2 register holds both and
 // the four extremes take two instructions per sample; two samples per step
 // with separate extremes keep the min/max latency chains apart.
-CColumnScan ScanColumn(const CTrace& trace, std::size_t begin, std::size_t end) {
+CColumnScan ScanColumn(std::span<const CDataset> trace, std::size_t begin, std::size_t end) {
   const double* p = &trace[begin].ValueA;
   const std::size_t n = end - begin;
   __m128d low0 = _mm_loadu_pd(p), high0 = low0, low1 = low0, high1 = low0;
@@ -422,7 +421,7 @@ CColumnScan ScanColumn(const CTrace& trace, std::size_t begin, std::size_t end) 
   return CColumnScan{l[0], h[0], l[1], h[1], _mm_movemask_pd(finite) == 3};
 }
 #else
-CColumnScan ScanColumn(const CTrace& trace, std::size_t begin, std::size_t end) {
+CColumnScan ScanColumn(std::span<const CDataset> trace, std::size_t begin, std::size_t end) {
   constexpr double kLargest = std::numeric_limits<double>::max();
   CColumnScan s{trace[begin].ValueA, trace[begin].ValueA, trace[begin].ValueB,
                 trace[begin].ValueB, true};
@@ -445,7 +444,7 @@ CColumnScan ScanColumn(const CTrace& trace, std::size_t begin, std::size_t end) 
 // smallest and largest values, so only the first, smallest, largest and last
 // values are mapped and fed, the two extremes in the order they occur.
 template <double CDataset::*Value>
-void FeedExtremes(CColumnPen& pen, const CAxisMapping& map, const CTrace& trace,
+void FeedExtremes(CColumnPen& pen, const CAxisMapping& map, std::span<const CDataset> trace,
                   std::size_t begin, std::size_t end, double x, double low, double high) {
   bool lowFirst = true;
   for (std::size_t i = begin; i < end && low != high; ++i) {
@@ -464,7 +463,7 @@ void FeedExtremes(CColumnPen& pen, const CAxisMapping& map, const CTrace& trace,
 // A column holding a value that is not finite, or on a log mapping: every
 // point is mapped and fed.
 template <double CDataset::*Value>
-void FeedEveryPoint(CColumnPen& pen, const CAxisMapping& map, const CTrace& trace,
+void FeedEveryPoint(CColumnPen& pen, const CAxisMapping& map, std::span<const CDataset> trace,
                     std::size_t begin, std::size_t end, double x) {
   for (std::size_t i = begin; i < end; ++i) {
     const double v = trace[i].*Value;
@@ -480,7 +479,7 @@ bool IsMonotonic(const CAxisMapping& map) {
          map.GetKind() == CAxisMapping::Kind::kCollapsed;
 }
 
-void DrawTraceFast(const std::vector<CColumnSpan>& spans, const CTrace& trace,
+void DrawTraceFast(const std::vector<CColumnSpan>& spans, std::span<const CDataset> trace,
                    const CAxisMapping& mapA, const CAxisMapping& mapB, CCanvas& imageA,
                    CCanvas& imageB) {
   CColumnPen penA(imageA), penB(imageB);
@@ -514,7 +513,7 @@ enum class CTraceDrawing { kFast, kPlain };
 
 CGraphLabels Draw(CTraceDrawing how, const CTouchstone& network, CMarks marks,
                   const CGraphConf& a, const CGraphConf& b, const CNumberLocale& locale,
-                  CCanvas& imageA, CCanvas& imageB) {
+                  CCanvas& imageA, CCanvas& imageB, const CTraceUnderlay* underlay) {
   // 1. Mapping and blank images; every label starts unplaced (out of view).
   imageA.SetMapping(a.PlotWidth, a.PlotHeight);
   imageB.SetMapping(b.PlotWidth, b.PlotHeight);
@@ -530,7 +529,9 @@ CGraphLabels Draw(CTraceDrawing how, const CTouchstone& network, CMarks marks,
   DrawYMajorGrid(a, locale, imageA, kYLabelOriginA, labels.Y);
   DrawYMajorGrid(b, locale, imageB, kYLabelOriginB, labels.Y + kYLabelsPerGraph);
 
-  // 8. Traces in grid order, X from graph A on both images.
+  // 8. Traces in grid order, X from graph A on both images; compared
+  // files' traces first, so that the network's lie on top of them.
+  if (underlay != nullptr) underlay->Draw(a, b, imageA, imageB);
   const std::vector<double> columns = PlotColumns(network, a);
   const std::vector<CColumnSpan> spans =
       how == CTraceDrawing::kFast ? ColumnSpans(columns) : std::vector<CColumnSpan>{};
@@ -552,13 +553,34 @@ CGraphLabels Draw(CTraceDrawing how, const CTouchstone& network, CMarks marks,
 
 CGraphLabels DrawGraphs(const CTouchstone& network, CMarks marks, const CGraphConf& a,
                         const CGraphConf& b, const CNumberLocale& locale, CCanvas& imageA,
-                        CCanvas& imageB) {
+                        CCanvas& imageB, const CTraceUnderlay* underlay) {
   ClearUpperVectorState();
-  return Draw(CTraceDrawing::kFast, network, marks, a, b, locale, imageA, imageB);
+  return Draw(CTraceDrawing::kFast, network, marks, a, b, locale, imageA, imageB, underlay);
+}
+
+// The spans straight from the frequencies, without a list of columns.
+CPlotColumns::CPlotColumns(const std::vector<CFrequency>& frequencies, CFrequencyScale scale,
+                           const CGraphConf& a) {
+  const CAxisMapping x = CAxisMapping::Make(a.XLog, a.Xmin, a.Xmax);
+  const bool same = scale.Multiply == 1.0 && scale.Divide == 1.0;  // no division per point
+  for (std::size_t i = 0; i < frequencies.size(); ++i) {
+    const double f = same ? frequencies[i].Frequency : scale(frequencies[i].Frequency);
+    AddToSpans(spans_, i, std::isfinite(f) ? x.Whole(f) : std::nan(""));
+  }
+}
+
+void DrawTraceOnGraphs(const CPlotColumns& columns, std::span<const CDataset> trace,
+                       const CGraphConf& a, const CGraphConf& b, CColor color, CCanvas& imageA,
+                       CCanvas& imageB) {
+  const CAxisMapping mapA = CAxisMapping::Make(a.YLog, a.Ymin, a.Ymax);
+  const CAxisMapping mapB = CAxisMapping::Make(b.YLog, b.Ymin, b.Ymax);
+  imageA.SetPen(color);
+  imageB.SetPen(color);
+  DrawTraceFast(columns.Spans(), trace, mapA, mapB, imageA, imageB);
 }
 
 CGraphLabels DrawGraphsPlain(const CTouchstone& network, CMarks marks, const CGraphConf& a,
                              const CGraphConf& b, const CNumberLocale& locale, CCanvas& imageA,
                              CCanvas& imageB) {
-  return Draw(CTraceDrawing::kPlain, network, marks, a, b, locale, imageA, imageB);
+  return Draw(CTraceDrawing::kPlain, network, marks, a, b, locale, imageA, imageB, nullptr);
 }

@@ -80,6 +80,12 @@ constexpr std::size_t kSamplesPerTask = std::size_t{1} << 16;
 
 }  // namespace
 
+void AddToExtents(std::span<const CDataset> samples, CValueExtents& extents) {
+  CExtent a{extents.MinA, extents.MaxA}, b{extents.MinB, extents.MaxB};
+  if (!samples.empty()) AddSamples(samples.data(), samples.size(), a, b);
+  extents = {a.Min, a.Max, b.Min, b.Max};
+}
+
 CSelection ComputeSelection(const CTouchstone& network, CMarks marks) {
   ClearUpperVectorState();
   CSelection selection;
@@ -122,6 +128,8 @@ CSelection ComputeSelection(const CTouchstone& network, CMarks marks) {
       Merge(task.B, b);
     }
   }
+  selection.FoundA = a.Found();
+  selection.FoundB = b.Found();
   if (a.Found()) {
     selection.MinA = a.Min;
     selection.MaxA = a.Max;

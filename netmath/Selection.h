@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <span>
 
 #include "graph/GraphConf.h"
 #include "graph/Render.h"  // CMarks
@@ -15,7 +17,25 @@ struct CSelection {
   // shown traces; not-a-number and infinities are skipped. A graph with no
   // finite value at all gets 0 .. 0.
   double MinA = 0.0, MaxA = 0.0, MinB = 0.0, MaxB = 0.0;
+  // Whether graph A and graph B found a finite value (otherwise 0 .. 0).
+  bool FoundA = false, FoundB = false;
 };
+
+// Running extents of graph A (ValueA) and graph B (ValueB). Starting from
+// +inf .. -inf and updating with strict comparisons gives the same result as
+// seeding with the first finite value.
+struct CValueExtents {
+  double MinA = std::numeric_limits<double>::infinity();
+  double MaxA = -std::numeric_limits<double>::infinity();
+  double MinB = std::numeric_limits<double>::infinity();
+  double MaxB = -std::numeric_limits<double>::infinity();
+  bool FoundA() const { return MinA <= MaxA; }
+  bool FoundB() const { return MinB <= MaxB; }
+};
+
+// Widens the extents by every finite value of `samples`; not-a-number and
+// infinities change nothing.
+void AddToExtents(std::span<const CDataset> samples, CValueExtents& extents);
 
 // Reads the marks in grid order (columns outer, rows inner); marks of traces
 // that do not exist and traces with no samples contribute nothing.

@@ -36,7 +36,7 @@ namespace {
 
 // Appends rows [first, last) of the table to `buffer`.
 void FormatRows(const CTouchstone& network, const std::vector<std::size_t>& shown, std::size_t first,
-                std::size_t last, std::string& buffer) {
+                std::size_t last, std::string& buffer, CExtraColumns* extra = nullptr) {
   char text[kGeneralTextCapacity];
   for (std::size_t i = first; i < last; ++i) {
     buffer.append(text, WriteGeneral(text, network.Frequencies[i].Frequency));
@@ -47,6 +47,7 @@ void FormatRows(const CTouchstone& network, const std::vector<std::size_t>& show
       buffer += ',';
       if (i < trace.size()) buffer.append(text, WriteGeneral(text, trace[i].ValueB));
     }
+    if (extra != nullptr) extra->AppendRow(i, network.Frequencies[i].Frequency, buffer);
     buffer += '\n';
   }
 }
@@ -59,18 +60,24 @@ constexpr std::size_t kParallelNumbers = std::size_t{1} << 18;
 
 }  // namespace
 
-bool WriteTraceTable(const CTouchstone& network, CMarks marks, std::ostream& out) {
-  out << TraceTableHeader(network, marks);
+bool WriteTraceTable(const CTouchstone& network, CMarks marks, std::ostream& out,
+                     CExtraColumns* extra) {
+  std::string header = TraceTableHeader(network, marks);
+  if (extra != nullptr) header.insert(header.size() - 1, extra->Header());
+  out << header;
   const std::vector<std::size_t> shown = ShownTraces(network, marks);
   const std::size_t rows = network.Frequencies.size();
   const std::size_t perRow = 1 + 2 * shown.size();
-  const unsigned threads = rows * perRow >= kParallelNumbers ? WorkerThreadCount() : 1;
+  // Extra columns are appended row by row in order (they follow each file
+  // through its frequencies): one thread.
+  const unsigned threads =
+      extra == nullptr && rows * perRow >= kParallelNumbers ? WorkerThreadCount() : 1;
   if (threads == 1) {
     // Rows are built in one buffer and handed to the stream in large pieces.
     std::string buffer;
     buffer.reserve(1 << 16);
     for (std::size_t i = 0; i < rows; ++i) {
-      FormatRows(network, shown, i, i + 1, buffer);
+      FormatRows(network, shown, i, i + 1, buffer, extra);
       if (buffer.size() > (1 << 16) - 4096) {
         out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         buffer.clear();

@@ -19,5 +19,18 @@
 // The header row, line feed included.
 std::string TraceTableHeader(const CTouchstone& network, CMarks marks);
 
-// Header and rows; false when the stream failed.
-bool WriteTraceTable(const CTouchstone& network, CMarks marks, std::ostream& out);
+// Columns a table carries after the network's own (the compared files').
+class CExtraColumns {
+ public:
+  virtual ~CExtraColumns() = default;
+  // The headers, each after a comma: ",sim.s2p: S21 dB,sim.s2p: S21 Angle".
+  virtual std::string Header() const = 0;
+  // The fields of row `row` (the network's frequency `frequency`), each
+  // after a comma, appended to `rowText`.
+  virtual void AppendRow(std::size_t row, double frequency, std::string& rowText) = 0;
+};
+
+// Header and rows, with `extra` columns after the network's when given;
+// false when the stream failed.
+bool WriteTraceTable(const CTouchstone& network, CMarks marks, std::ostream& out,
+                     CExtraColumns* extra = nullptr);

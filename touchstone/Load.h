@@ -3,6 +3,8 @@
 // then the file's option line and data.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "touchstone/Network.h"
@@ -27,4 +29,9 @@ CLoadResult CheckInputFile(const std::string& path);
 // Only regular files are read, as the window reads them: a folder, a named
 // pipe or a device is unreadable ("Is a directory", "Is a named pipe"), so
 // that a script never waits on a pipe nobody writes to.
-CLoadResult LoadTouchstoneFile(const std::string& path, CTouchstone& network);
+// `progress(done, total)` hears of the bytes read as the reader reports
+// them; returning false cancels the load (refused: "Loading cancelled at
+// line N.").
+using CLoadProgress = std::function<bool(uint64_t done, uint64_t total)>;
+CLoadResult LoadTouchstoneFile(const std::string& path, CTouchstone& network,
+                               const CLoadProgress& progress = {});

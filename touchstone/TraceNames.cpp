@@ -31,13 +31,28 @@ const char* FrequencyUnitText(int32_t unit) {
   return unit >= kUnitGHz && unit <= kUnitHz ? kUnits[unit] : kUnits[kUnitGHz];
 }
 
-std::string PortPairText(int ports, std::size_t trace) {
+CPortPair PortPairOf(int ports, std::size_t trace) {
   if (ports <= 0) return {};
   const std::size_t n = static_cast<std::size_t>(ports);
   // A 2-port record holds 11, 21, 12, 22: the first port runs fastest.
   const std::size_t first = ports == 2 ? trace % n + 1 : trace / n + 1;
   const std::size_t second = ports == 2 ? trace / n + 1 : trace % n + 1;
-  return std::to_string(first) + (ports >= 10 ? "_" : "") + std::to_string(second);
+  return {static_cast<int>(first), static_cast<int>(second)};
+}
+
+std::optional<std::size_t> TraceOfPortPair(int ports, CPortPair pair) {
+  if (pair.First < 1 || pair.Second < 1 || pair.First > ports || pair.Second > ports)
+    return std::nullopt;
+  const std::size_t n = static_cast<std::size_t>(ports);
+  const std::size_t first = static_cast<std::size_t>(pair.First - 1);
+  const std::size_t second = static_cast<std::size_t>(pair.Second - 1);
+  return ports == 2 ? second * n + first : first * n + second;
+}
+
+std::string PortPairText(int ports, std::size_t trace) {
+  if (ports <= 0) return {};
+  const CPortPair pair = PortPairOf(ports, trace);
+  return std::to_string(pair.First) + (ports >= 10 ? "_" : "") + std::to_string(pair.Second);
 }
 
 std::size_t TraceOfPortPair(int ports, std::size_t row, std::size_t col) {

@@ -31,6 +31,7 @@
 #include "analysis/Markers.h"
 #include "app/Controls.h"
 #include "app/Main.h"
+#include "compare/ComparedAnalysis.h"
 #include "app/OutputFiles.h"
 #include "app/UiSeam.h"
 #include "touchstone/TraceNames.h"
@@ -352,7 +353,10 @@ void TFormAnalysis::ReadMainWindow() {
   CAnalysisScene& scene = Picture.Scene;
   if (!Form1->Touchstone) return;
   const CTouchstone& network = *Form1->Touchstone;
-  scene.Traces = TracesOfNetwork(network, Form1->ReadMarks());
+  const std::vector<uint8_t> marks = Form1->ReadMarks();
+  scene.Traces = TracesOfNetwork(network, marks);
+  for (CAnalysisTrace& trace : ComparedAnalysisTraces(Form1->Compared, network, marks))
+    scene.Traces.push_back(std::move(trace));  // the compared files' after the network's
   scene.UnitText = FrequencyUnitText(network.FrequencyUnit);
   scene.Reference = network.Reference;
   scene.Cursor.reset();

@@ -87,10 +87,11 @@ TEST_F(ExportTest, ThePictureIsWhatAGrabOfTheGraphAreaShows) {
 
 TEST_F(ExportTest, MenuItemsFollowTheThreeActionsAfterASeparator) {
   const QList<QAction*> actions = form->PopupMenu1->actions();
-  ASSERT_EQ(actions.size(), 9);
+  ASSERT_EQ(actions.size(), 11);  // the compared files' two items close the menu
   const char* captions[] = {"Ranges", "Go to", "Remove 0 Hz", "", "Analysis\u2026", "Copy Image",
-                            "Save Image\u2026", "Export CSV\u2026", "Convert\u2026"};
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(actions[i]->text().toStdString(), captions[i]) << i;
+                            "Save Image\u2026", "Export CSV\u2026", "Convert\u2026",
+                            "Compare with File\u2026", "Remove Comparisons"};
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(actions[i]->text().toStdString(), captions[i]) << i;
   EXPECT_TRUE(actions[3]->isSeparator());
   EXPECT_EQ(actions[4], form->Analysis);
   EXPECT_EQ(actions[5], form->CopyImage);

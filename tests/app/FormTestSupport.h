@@ -34,6 +34,15 @@ class CRecordingSeam final : public CUiSeam {
     OpenAnswers.pop_front();
     return path;
   }
+  // What the dialog choosing several files returns, one list per dialog;
+  // none left: cancel.
+  std::deque<std::vector<std::string>> OpenManyAnswers;
+  std::vector<std::string> AskOpenFileNames(const std::string&) override {
+    if (OpenManyAnswers.empty()) return {};
+    std::vector<std::string> paths = OpenManyAnswers.front();
+    OpenManyAnswers.pop_front();
+    return paths;
+  }
   std::deque<std::string> SaveAnswers;  // paths the save dialog returns; empty: cancel
   std::vector<std::string> SaveSuffixes;  // the default suffix of each save dialog
   std::vector<std::string> Questions;
