@@ -387,8 +387,7 @@ std::string WithComparedMarkers(std::string text, const CTouchstone& network,
       if (const std::optional<std::size_t> match = MatchingTrace(network, t, file)) matched.push_back(*match);
     std::vector<double> at;  // the markers in the file's own unit
     for (double f : request.Markers) at.push_back(ScaleFrequency(f, network.FrequencyUnit, file.FrequencyUnit));
-    const std::vector<CAnalysisTrace> traces = TracesByIndex(file, matched);
-    std::vector<CMarkerRow> rows = MarkerTable(traces, GroupDelays(traces), at);
+    std::vector<CMarkerRow> rows = MarkerTableOfNetwork(file, matched, at);
     for (std::size_t m = 0; m < rows.size(); ++m) rows[m].Frequency = request.Markers[m];
     if (request.Json) {
       std::string json = MarkersJson(files[i].Name, unit, file.Reference, rows);

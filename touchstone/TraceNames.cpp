@@ -31,7 +31,7 @@ const char* FrequencyUnitText(int32_t unit) {
   return unit >= kUnitGHz && unit <= kUnitHz ? kUnits[unit] : kUnits[kUnitGHz];
 }
 
-CPortPair PortPairOf(int ports, std::size_t trace) {
+CTracePorts PortPairOf(int ports, std::size_t trace) {
   if (ports <= 0) return {};
   const std::size_t n = static_cast<std::size_t>(ports);
   // A 2-port record holds 11, 21, 12, 22: the first port runs fastest.
@@ -40,7 +40,7 @@ CPortPair PortPairOf(int ports, std::size_t trace) {
   return {static_cast<int>(first), static_cast<int>(second)};
 }
 
-std::optional<std::size_t> TraceOfPortPair(int ports, CPortPair pair) {
+std::optional<std::size_t> TraceOfPortPair(int ports, CTracePorts pair) {
   if (pair.First < 1 || pair.Second < 1 || pair.First > ports || pair.Second > ports)
     return std::nullopt;
   const std::size_t n = static_cast<std::size_t>(ports);
@@ -51,7 +51,7 @@ std::optional<std::size_t> TraceOfPortPair(int ports, CPortPair pair) {
 
 std::string PortPairText(int ports, std::size_t trace) {
   if (ports <= 0) return {};
-  const CPortPair pair = PortPairOf(ports, trace);
+  const CTracePorts pair = PortPairOf(ports, trace);
   return std::to_string(pair.First) + (ports >= 10 ? "_" : "") + std::to_string(pair.Second);
 }
 

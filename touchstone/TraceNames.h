@@ -25,15 +25,15 @@ const char* FrequencyUnitText(int32_t unit);
 
 // The port pair of a trace as two numbers: trace 1 of a 2-port is (2, 1),
 // trace 1 of a 3-port (1, 2). Ports of 0 give (0, 0).
-struct CPortPair {
+struct CTracePorts {
   int First = 0, Second = 0;
-  friend bool operator==(const CPortPair&, const CPortPair&) = default;
+  friend bool operator==(const CTracePorts&, const CTracePorts&) = default;
 };
-CPortPair PortPairOf(int ports, std::size_t trace);
+CTracePorts PortPairOf(int ports, std::size_t trace);
 
 // The trace of a port pair in a network of `ports` ports (the inverse of
 // PortPairOf); nothing for a pair beyond its ports: (3, 1) in a 2-port.
-std::optional<std::size_t> TraceOfPortPair(int ports, CPortPair pair);
+std::optional<std::size_t> TraceOfPortPair(int ports, CTracePorts pair);
 
 // The port pair of a trace: "21" (or "10_2" from 10 ports on).
 std::string PortPairText(int ports, std::size_t trace);

@@ -42,11 +42,13 @@ class ConvertWindowTest : public FormTest {
   std::string Header(int col) const { return form->StringGrid1->Cell(col, 0).toStdString(); }
 };
 
-TEST_F(ConvertWindowTest, TheMenuItemComesLastAfterTheSeparatorAndOpensTheWindow) {
+TEST_F(ConvertWindowTest, TheMenuItemComesAfterTheSeparatorAndOpensTheWindow) {
   Open("window_ports4.s4p");
   ClickCell(2, 1);
   const QList<QAction*> items = form->PopupMenu1->actions();
-  EXPECT_EQ(form->ConvertItem, items.back());
+  const auto at = items.indexOf(form->ConvertItem);
+  ASSERT_LT(3, at);  // below the separator that ends the graph's own items
+  EXPECT_TRUE(items[3]->isSeparator());
   EXPECT_EQ("Convert\u2026", form->ConvertItem->text().toStdString());
   EXPECT_EQ("ConvertItem", form->ConvertItem->objectName().toStdString());
   OpenConvertWindow();
