@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Quelvora: make run | make test | make bench | make package
 #
 # Every target first installs the Debian 12 packages that are missing (as root

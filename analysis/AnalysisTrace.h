@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The traces the Analysis window and the command line work on: each one a
 // list of complex values over its own frequency list, whatever display form
 // (MA, DB, RI) the network stores them in, with its role on a Smith chart.

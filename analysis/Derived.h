@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quantities derived from complex network values: the value at a frequency
 // between samples, port impedance, VSWR, return loss, the equivalent L or C,
 // unwrapped phase and group delay. "No value" is std::nullopt for single

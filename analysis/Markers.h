@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Markers: the values of every shown trace at chosen frequencies, as the
 // Analysis window's table, `quelvora --markers` and its JSON show them.
 #pragma once

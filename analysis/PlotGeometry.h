@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plot geometry shared by the Analysis window's plot kinds: traces reduced
 // to what a pixel grid can show, and round axis ticks.
 #pragma once

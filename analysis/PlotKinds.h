@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot kinds of the Analysis window, one table read by the window's
 // selector, the command line and the drawing. The time-domain plot is a
 // rectangular plot over time (or distance) instead of frequency. A new kind is one more row

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the samples of every plot kind land in a picture: each trace becomes
 // a series of plot coordinates (Γ for the Smith chart, the complex value for
 // the polar plot, frequency and quantity for the rectangular plot), and one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quantities a rectangular plot, the CSV export and the quantity
 // selector offer: one table of name, command-line key, unit and converter,
 // read by everyone who lists or computes them.

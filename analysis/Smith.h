@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Smith chart's geometry: where a reflection Γ lands in the picture, and
 // the grid of constant-resistance circles and reactance arcs (optionally the
 // admittance grid) as polylines in the Γ plane, with their labels in ohms of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About window: the release, who makes Quelvora, and two links (mail and
 // home page) handed to the desktop through the seam. Created hidden once at
 // start-up, owned by the main window (see "Windows" in app/Main.h); the main

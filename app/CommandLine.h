@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quelvora without a window: pictures, tables, conversions and a summary of
 // a Touchstone file for scripts. `quelvora --help` lists the options; a
 // plain `quelvora FILE` still opens the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The legend of the compared files: a short line in each file's colour and
 // its name ("sim.s2p (75 Ω)" for another reference), in rows under the
 // graphs. The window shows it in a strip under its controls while files are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two controls the window needs beyond Qt's stock widgets: the port grid
 // with its select-cell event, and a graph image that shows a raster buffer.
 #pragma once

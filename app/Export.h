@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures and tables of what the window shows: the graph area as an image
 // (clipboard, PNG) or as a vector PDF, and the shown traces as CSV. The
 // window's menu items and the command line both come here, so a picture

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: owns the network, the two graph configurations and the
 // axis label lists; every user action arrives here as a handler.
 //

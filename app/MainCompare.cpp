@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files compared with the network: "Compare with File…" reads one or more
 // files (up to eight in all) as Open reads them; "Remove Comparisons" takes
 // them all away. Their traces lie under the network's in the graphs, each

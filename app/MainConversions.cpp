@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The network conversions of the main window: "S to Z" and "Z11 (port2
 // short)". The core converts the samples in place; the window then names the
 // new format and kind, shows the same marked cells again and disables both

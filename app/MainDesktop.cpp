@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as a desktop citizen: files dropped onto it, the usual
 // keyboard shortcuts, and readouts that screen readers can announce.
 #include <QAccessible>

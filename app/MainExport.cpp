@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures and tables out of the window: the last three items of the graph
 // context menu, after a separator. "Copy Image" puts both graphs, as seen,
 // on the clipboard (also Ctrl+C); "Save Image…" writes them as PNG or PDF;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display formats of the main window: the MA, DB and RI buttons convert
 // every sample in place and rename the titles.
 #include <QLabel>

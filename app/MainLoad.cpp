@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a file: LoadTouchstone and what the reader tells the window on the way.
 #include <QAction>
 #include <QLabel>

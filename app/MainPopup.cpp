@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graphs' context menu and its "Remove 0 Hz" item; the wiring of the
 // search, Log and range commands.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The axis controls: the three Log/Lin buttons and the Graph Ranges window.
 // The checks of typed limits are graph/RangeCheck; these handlers read the
 // edits, show the messages and store the result.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Save: the network as it is now, as a Touchstone 1.x file.
 #include <QFileInfo>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level search: the -3dB, -20dB and Next buttons and the Go to window. The
 // search itself is cursor/Search; these handlers only move the track bar.
 #include <QLineEdit>

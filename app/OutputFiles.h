@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files written all together or not at all. Each output is first written to
 // a new file next to its target; Commit() renames them into place only when
 // every one was written, and otherwise (or when the set is destroyed without

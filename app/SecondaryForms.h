@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three small windows, created hidden at start-up and reused, each
 // owned by the main window (see "Windows" in app/Main.h).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's time-domain table:
 //
 //   quelvora --time-domain impulse|step|impedance [--window none|hann|hamming|kaiser]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers the user types into the small windows: read and written with the
 // user's locale (decimal separator, no group separators).
 #pragma once

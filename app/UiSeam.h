@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one seam between the program and the user's desktop: message boxes,
 // the application's error report, the file dialogs, the progress of long
 // loads and opening links. The program talks only to Seam(); tests install a

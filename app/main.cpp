@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quelvora [FILE]: opens the main window, loading FILE when one is given.
 // With options (quelvora --help) it runs without a window: see CommandLine.h.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generated Touchstone files the benchmarks share: simulator-sized
 // networks in MA form, with a fixed seed so every run reads the same bytes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers shared by the benchmarks: a reporter that keeps every run's time
 // for the summaries, and the window's rescale after marking traces.
 #pragma once

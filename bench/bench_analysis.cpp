@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Analysis window's speed on a 4-port network of 100,001 points with
 // the 4 reflection traces (S11, S22, S33, S44) shown:
 //

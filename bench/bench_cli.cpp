@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line as a script runs it, whole process, on the 4-port
 // 100,001-point file of the reader benchmark with all 16 traces, the file in
 // the page cache. Prints, each the fastest of several runs:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Compared files in the main graphs: a full refresh (selection extents,
 // rescaling, redraw of both graphs, cursor) of a 4-port network of 100,001
 // points with all 16 traces shown, alone and with 8 compared files of the

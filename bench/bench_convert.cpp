@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Convert window's command line, whole process, on the 16-port
 // 10,001-point file of the reader benchmark (the page cache warm):
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing speed on a big network: a 4-port network of 100,001 points with
 // all 16 traces shown.
 //   Plain       both graphs with one LineTo per segment (the reference)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Display formats and Save on the 4-port 100,001-point file of the reader
 // benchmark (1.6 million samples).
 //

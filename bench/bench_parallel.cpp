@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Big files on every core: the reader on one thread and on two, in process
 // and as a whole `quelvora --info` run, and the peak memory of a big load.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reader speed and memory on simulator-sized files.
 //
 // For each generated file the reader is timed against a bare pass that only

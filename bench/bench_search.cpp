@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level search and Log button speed on a big network: a 4-port network of
 // 100,001 points in dB with all 16 traces shown.
 //   BarePass       reads every shown sample's graph-A value once (counts

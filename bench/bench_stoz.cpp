@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // S to Z speed on simulator-sized networks:
 //   16 ports x 10,001 points and 4 ports x 100,001 points,
 // RI samples in, the whole ConvertSToZ timed (result buffer, inversion of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Step response of a 1-port of 100,001 points (0 Hz to 100 GHz in 1 MHz
 // steps: M = 100,000, P = 2^20), Kaiser window, beta 6. Prints, each the
 // fastest of several runs:

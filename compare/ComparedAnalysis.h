@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compared files in the Analysis window and its pictures: for every
 // marked cell, each compared file's trace of that port pair, named
 // "measured.s2p: S21", its frequencies given in the network's unit so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files compared with the network: up to eight other Touchstone files, each
 // read by the same reader as Open into its own network, which nothing ever
 // changes. The main network, its format and its axes stay as they are; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compared files in the CSV table of the shown traces: after the
 // network's columns, each file's columns for the same traces, its values
 // interpolated onto the network's frequencies. For a DB network with S21

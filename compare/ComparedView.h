@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the compared files appear beside the network in the main graphs:
 // their frequencies in the network's unit, their samples in the network's
 // display format (converted as they are read, never stored), the traces of

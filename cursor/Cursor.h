@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frequency cursor: position <-> frequency on graph A's X axis, the
 // rescaling of both graphs, and the Tracking readouts at the cursor.
 #pragma once

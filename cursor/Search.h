@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level search: where a shown trace next reaches a target value, to the right
 // of the cursor, and the frequency -> track bar position mapping it needs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A reader sink that ignores the option line: the fuzz targets only care
 // that reading ends well.
 #pragma once

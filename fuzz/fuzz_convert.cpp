@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the Convert window's conversions: the bytes but the
 // last three are read as a Touchstone file (ragged, odd port counts, NaN,
 // huge values included; the seed files read as they are); the last three

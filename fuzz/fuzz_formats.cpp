@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the display formats and the writer: whatever the
 // reader makes of the input is converted through every format, written, and
 // must read back as the same network: every setting, and every number to 15

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the Touchstone reader: any bytes must end in one of
 // the read statuses, with a network that the rest of the program can walk;
 // the same bytes fed in small pieces, and read on three threads with tasks

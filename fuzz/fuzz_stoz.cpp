@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the network conversions: any bytes are read (ragged,
 // non-square, NaN, huge values included), then S to Z and Z11 with port 2
 // shorted run on copies. A refusal must leave the network exactly as it was;

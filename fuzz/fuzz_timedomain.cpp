@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the time-domain responses: any bytes are read as the
 // window reads them (ragged traces, NaN, huge or crowded frequencies
 // included), and every trace is transformed with the response, window and

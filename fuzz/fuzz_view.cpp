@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for everything a file reaches after it is read: any bytes
 // are read, every trace is marked, both graphs are scaled and drawn, and the
 // cursor reads values at several positions, the level search runs from

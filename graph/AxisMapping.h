@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One axis's value -> plot coordinate mapping, inline so that the drawing's
 // inner loops and CGraphConf::XToPlot/YToPlot compute bit-identical results.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The surface a graph is drawn on, in plot coordinates (0..500 both ways,
 // origin bottom-left). The window draws into a CRasterImage and shows it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One graph's data extents, axis limits, grid divisions and log switches,
 // with the axis scaling that turns extents into round limits and values into
 // plot coordinates (x and y from 0 to 500, origin bottom-left, y upward).

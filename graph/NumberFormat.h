@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number-to-text rules of the screen: picture patterns with the user's
 // separators. Rounding is half away from zero on the value's shortest
 // decimal form, so 0.15 shows as 0.2 in "0.#".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks of typed axis limits (the Graph Ranges window's OK): the
 // messages to show, in order, and the limits to store, snapped to whole
 // decades on logarithmic axes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A plain RGB32 pixel buffer with the CCanvas drawing rules: the one
 // implementation the window shows and the tests read back pixel by pixel.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full redraw of both graphs: grid, axis labels and the shown traces.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Complex samples and complex matrices for the network conversions.
 //
 // A complex sample is a CDataset in RI form: ValueA is the real part, ValueB

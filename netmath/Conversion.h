@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Convert window's conversion of a whole network, in place: between
 // single-ended and mixed-mode ports, to another reference impedance, and to
 // another parameter kind (the formulas are in ParameterKinds.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph titles that name each data format: what graph A and graph B
 // show under MA, DB and RI, indexed by the DataFormat code.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three number forms of the samples and the conversions between them,
 // in place over every sample of every trace.
 //

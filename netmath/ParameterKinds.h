@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One frequency point of the Convert window's conversions: S to and from
 // Y, Z, H and G, renormalisation to another reference impedance, and S to
 // and from mixed-mode parameters.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // S-parameters to Z-parameters in ohms, and the input impedance at port 1
 // of a 2-port with port 2 shorted.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversions of one sample between the three number forms, for the
 // drawings and tables that show a sample in another form without changing
 // it. They are the formulas of the in-place conversions of a whole network

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trace selection: what the port grid marks select, and the value extents of
 // the selected traces for both graphs.
 #pragma once

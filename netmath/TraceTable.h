@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shown traces as a CSV table: one column pair per trace, in grid order
 // (columns outer, rows inner, as the search walks them), one row per
 // frequency. For a 2-port in DB with S21 and S12 shown:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Allocations that fail as they do when memory runs out: the test
 // executable that links AllocationFailure.cpp has its own operator new, and
 // while a CFailedLargeAllocations lives every allocation of at least the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small networks built in code, shared by the tests of the core.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers shared by every test: fixture paths and near-equality checks.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Thread starts that fail as they do under a process limit (RLIMIT_NPROC,
 // a container's pids limit): the test executable that links
 // ThreadStartFailure.cpp puts its own pthread_create in front of the C

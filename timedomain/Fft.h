@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two inverse transforms the time-domain responses need, done by FFTW 3
 // (fftw3.h stays inside Fft.cpp). Both are unscaled, as FFTW computes them:
 //

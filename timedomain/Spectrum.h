@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frequency samples of one trace brought onto the even grid that the
 // inverse FFT needs.
 //

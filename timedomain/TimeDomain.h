@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time-domain responses of a trace: impulse, step and impedance profile
 // (TDR of a reflection trace, TDT of a transmission trace).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time-domain responses as a CSV table: a time column in ns, then one
 // column per trace. For the step of S11 and S22:
 //

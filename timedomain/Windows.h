@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spectral windows of the time-domain transforms, equal to numpy's
 // hanning, hamming and kaiser of the same length:
 //

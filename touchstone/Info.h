@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A summary of a loaded network, for `quelvora --info`: its settings, its
 // frequency range and the value extents of every trace, as text or JSON.
 #pragma once

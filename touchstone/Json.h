@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pieces of every JSON text the program prints (quelvora --info --json,
 // --markers --json and any later JSON output): numbers that read back exactly, and strings.
 // Build JSON with these two functions, never with the general number format

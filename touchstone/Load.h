@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a file into a fresh network without a window, with the outcomes
 // and messages of the window's Open: the defaults GHz, S, MA and 50 ohms,
 // then the file's option line and data.

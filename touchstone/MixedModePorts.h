@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ports of a mixed-mode network as text: the pairs it was made from
 // ("1-3, 2-4"), the names of its ports (D1 D2 C1 C2) and the comment line
 // with which a saved file documents both:

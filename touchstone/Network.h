@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one loaded network: option-line settings, the frequency list and one
 // trace of complex samples per port pair.
 //

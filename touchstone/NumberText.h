@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // General number format: the standard float-to-text conversion with 15
 // significant digits, used in files (with '.') and in the reference box
 // (with the user's decimal separator).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Touchstone reader: 1.x files, and 2.0 files (those that begin with
 // "[Version] 2.0"), whose keywords are read in ReaderV2.cpp.
 //

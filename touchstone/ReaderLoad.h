@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One load in progress: the line machinery and the record building shared by
 // the 1.x rules (Reader.cpp) and the 2.0 keywords (ReaderV2.cpp). Internal to
 // the reader; the rest of the program uses Reader.h.

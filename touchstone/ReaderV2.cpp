@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Touchstone 2.0: the keyword lines and the network data records.
 //
 // A 2.0 file begins with "[Version] 2.0"; its keywords, in any letter case,

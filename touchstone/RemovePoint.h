@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Removing the first frequency point (typically 0 Hz, which keeps the
 // frequency axis from becoming logarithmic).
 #pragma once

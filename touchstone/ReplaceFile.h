@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing a file whole or not at all: the new content goes to a temporary
 // file in the same folder, which is renamed over the target only once it is
 // complete. Shared by Save, the command line and the export actions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a Touchstone file from disk: only regular files open (a named pipe
 // would block, /dev/zero would never end), and the file is read in chunks of
 // 1 MiB (8 MiB when it is read on several threads), so a load needs the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names of the traces as scripts and tables use them: the parameter letter
 // and the port pair, "S21" for trace 1 of a 2-port S network. From 10 ports
 // on the two port numbers are joined by an underscore: "S10_2".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's text routines (AVX2 builds) return with the upper halves of the
 // vector registers still in use. On many x86 cores every later SSE
 // instruction then waits on them: converting the 4-port 100,001-point file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Touchstone 1.x writer.
 //
 // Writes the network as it is held at this moment (format, kind, unit and

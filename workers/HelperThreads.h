@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Work shared with helper threads that never fails for want of a thread.
 //
 //   CHelperThreads helpers;

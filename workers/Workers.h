@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worker threads of the long loops: how many (one knob for the whole
 // program) and a parallel for that never fails for want of threads.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Analysis window's picture: a Smith chart, a polar plot or a
 // rectangular plot of the shown traces, with legend, cursor and markers,
 // painted with QPainter onto the window, an image or a PDF. The geometry

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Analysis window: the traces marked in the main window on a Smith
 // chart, a polar plot or a rectangular plot of a chosen quantity, with the
 // main window's cursor as marker 0, up to eight more markers and their

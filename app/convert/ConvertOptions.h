@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's conversions of the Convert window: --to-kind,
 // --renormalize, --mixed-mode and --single-ended, read into one request for
 // the core (netmath/Conversion.h), which runs them in its order: mixed mode

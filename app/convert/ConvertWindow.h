@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Convert: a small window, opened from the graphs' context menu, that
 // converts the loaded network in place to another parameter kind (S, Y, Z,
 // H, G), renormalises it to another reference impedance, and switches it

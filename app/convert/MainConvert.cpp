@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's side of the Convert window: the menu item that opens
 // it, and the conversion in place, shown as S to Z shows its result (RI
 // marked, the kind and reference in their panels, the same marks, a

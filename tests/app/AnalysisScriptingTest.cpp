@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Analysis options of the command line, run as a script runs them:
 // --markers (text and JSON against a fixture), --export-csv --quantity,
 // --export-smith and --export-plot, and their usage errors and refusals.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Analysis window driven as a user drives it: opened from the graph menu
 // and by its shortcut, following the main window live (marks, a format
 // click, Z11, Remove 0 Hz, a stopped load, the cursor), markers by a

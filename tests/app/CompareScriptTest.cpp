@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --compare on the command line, run as a script runs it: the CSV columns
 // against a fixture, the legend's margin in the picture, and the errors
 // (a ninth file, a refused file) that leave nothing written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Compared files in the main window, driven through the real graph menu
 // with the dialog answered by the seam: the traces under the network's,
 // colours, legend, refusals, the ninth file, and every pixel and readout of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "S to Z", "Z11 (port2 short)" and the About window, driven by real clicks:
 // buttons, titles, radio buttons, the grid, messages, save and reopen, links.
 #include <QApplication>

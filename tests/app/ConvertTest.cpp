@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Convert window driven with real clicks, and the command line's
 // --to-kind, --renormalize, --mixed-mode and --single-ended run as a script
 // runs them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on a desktop: files dropped onto it, keyboard shortcuts whatever
 // has the focus, the Open dialog's remembered folder, readouts for screen
 // readers, and the command line's --help and --version.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures and tables out of the window: the three items after the
 // separator of the graph menu, Ctrl+C, and the picture against a grab of
 // the window itself.

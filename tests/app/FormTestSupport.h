@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A main window under test: a recording seam in place of the dialogs, the
 // window shown offscreen, and helpers to click and type as a user would.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MA, DB and RI buttons with real clicks, and Save through the seam's
 // file dialog.
 #include <QDir>

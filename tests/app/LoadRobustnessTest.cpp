@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads that stop, files that are not files, long loads with progress and
 // Cancel, Touchstone 2.0 files and errors nobody expects, seen in the window.
 #include <QLineEdit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Outputs written all together or not at all: what replaces what, and what
 // is left after a failure.
 #include <QDir>

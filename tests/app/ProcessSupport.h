@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running the real program in its own process, as a script runs it.
 #pragma once
 

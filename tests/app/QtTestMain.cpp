@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GUI tests run headless on Qt's offscreen platform and in the C locale,
 // whatever the machine they run on.
 #include <QApplication>

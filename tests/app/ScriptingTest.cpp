@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line, run as a script runs it: the real program in its own
 // process, without a display. Its errors as a table (message, exit status,
 // no output left behind), its picture against the window's, conversions

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graphs' context menu, the level search with Go to and Next, the Log
 // buttons, the Graph Ranges window and Remove 0 Hz, driven with real clicks
 // and keys.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Marking port cells with real clicks and keys, and the cursor that follows
 // the track bar: what the graphs, readouts and buttons show.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window at start-up and after loading files: caption, port grid,
 // option-line controls, messages and the error report.
 #include <QAccessible>

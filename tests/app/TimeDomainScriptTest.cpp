@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's time-domain table, run as a script runs it: the real
 // program in its own process. What the columns hold, the rows --time-max
 // keeps, and every refusal with its exit status and no file left behind.

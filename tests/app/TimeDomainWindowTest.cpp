@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Analysis window's "Time domain" plot driven as a user drives it: the
 // plot kind, response, window and axis chosen with keys and clicks, and the
 // plot following the main window live (S to Z, a new load).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compared files' traces for the Analysis window: names, the network's
 // frequency unit, the port pairs the file has, files of another kind.
 #include "compare/ComparedAnalysis.h"

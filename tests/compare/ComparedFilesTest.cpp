@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list of compared files: the reader's refusals and messages naming the
 // file, the kind refusal, the ninth file, colours and legend texts.
 #include "compare/ComparedFiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compared files in the CSV table: complex interpolation onto the
 // network's frequencies, empty fields outside a file's range, the headers.
 #include "compare/ComparedTable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Compared files in the main graphs: units, port pairs, the display format
 // at draw time, the Y extents and the pixels they add under the network.
 #include "compare/ComparedView.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cursor's use of the axes: track bar position to frequency, and the
 // rescaling of both graphs with the widening of a collapsed Y range.
 #include <cmath>

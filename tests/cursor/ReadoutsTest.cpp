@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Tracking readouts at a cursor frequency: location among the frequency
 // points, interpolation, largest and smallest value, and "NA".
 #include <cmath>

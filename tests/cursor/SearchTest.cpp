@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level search over small networks, and the frequency <-> position mapping
 // that the search, the cursor and the drawing share.
 #include <cmath>

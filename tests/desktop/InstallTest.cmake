@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DBUILD_DIR=... -DWORK_DIR=... -DMIME_QUERY=... -DVERSION=... -P InstallTest.cmake
 #
 # Installs the build into WORK_DIR/prefix as a user would (cmake --install

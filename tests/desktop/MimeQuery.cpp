@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mime_query FILE...: prints "FILE TYPE" for each file, the type that the
 // desktop's shared MIME database (XDG_DATA_HOME, XDG_DATA_DIRS) gives it by
 // name and contents, as a file manager would decide it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Axis scaling: leading-digit and decade rounding, AutoRange, the decade
 // measures and the value -> plot mappings, including the safe cases of
 // collapsed and unusable axes.

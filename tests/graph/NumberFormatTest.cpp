@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number patterns of the axis labels and readouts, in a point locale and a
 // comma locale (decimal ",", thousands "." or a non-breaking space).
 #include <limits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Graph Ranges window's checks: typed limits -> messages in order, and
 // the limits stored.
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pixel buffer: plot -> pixel mapping, line end points, clipping of
 // far and extreme coordinates.
 #include <algorithm>

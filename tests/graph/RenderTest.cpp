@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full redraw: label texts and positions, grid and trace pixels, and the
 // fast trace drawing against the one-LineTo-per-segment reference.
 #include <cmath>

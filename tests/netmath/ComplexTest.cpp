@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Complex samples and matrices: division that scales tiny and huge divisors,
 // the magnitude without overflow, and the Gauss-Jordan inversion's pivoting.
 #include "netmath/Complex.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every parameter kind, renormalisation and mixed mode on networks built in
 // code: small networks with known answers, round trips through every route,
 // the exact values of S to Z, refusals that change nothing, and the numbers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MA, DB and RI conversions over a network: their numbers, their
 // refusals (which change nothing), and the routes between DB and RI.
 #include "netmath/Formats.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The work after a load on several threads against one: the format
 // conversions and the selection extents of a network big enough to be
 // split must come out the same to the bit, refusals included.

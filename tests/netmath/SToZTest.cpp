@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // S to Z and Z11 with port 2 shorted on networks built in code: the worked
 // examples, larger networks against an independent solve, singular points,
 // refusals, and the independence of the result from the thread split.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the port grid marks select: the shown trace count and the extents of
 // both graphs, with marks and traces that do not match.
 #include "netmath/Selection.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shown traces as CSV: header names, grid order, number format, short
 // traces and values that are not finite.
 #include "netmath/TraceTable.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes tests/fixtures/convert_skrf.txt: the numbers of scikit-rf (a peer RF
 # toolkit) for the conversion tests. Run once by hand where python3-scikit-rf
 # is installed; the tests read only the file, never scikit-rf itself.

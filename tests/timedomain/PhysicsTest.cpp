@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the responses must show for networks whose answer is known: an ideal
 // delay, short, open and matched loads, and a 75-ohm line section between
 // 50-ohm lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transforms against direct sums of their definitions, on spectra small
 // enough to sum by hand, and the refusals.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test program's operator new, which fails on demand and notes which
 // threads allocate: for loads that run out of memory half-way, and for
 // checks that a load started no other thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The --info summary: JSON against a fixture, extents of finite samples
 // only, null and "Inf" where JSON has no number, and the file loader's
 // outcomes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mixed-mode networks as text: the pairing typed or read, the port and trace
 // names, and the comment line that a saved file carries and that reads back.
 #include "touchstone/MixedModePorts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Input that is not a well-formed file: the load ends with the texts of the
 // error report, keeps what it read before, and never crashes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers in files: '.' as the decimal separator whatever the locale, the
 // whole token must be a number (or NaN, Inf, Infinity), no hexadecimal.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The option line: keywords in any case, "R value", the two messages and the
 // order in which the reader reports the keywords.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader on several threads against the reader on one, with tasks forced
 // tiny so that task borders fall on every byte of a line: every fixture, the
 // examples and generated files of every kind of line must load the same to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frequency records and traces: layouts of 1 to 4 ports, line ends, the
 // noise block of a 2-port file, ragged records.
 #include <gtest/gtest.h>

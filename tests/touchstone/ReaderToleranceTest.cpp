@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small deviations that real files carry, input that arrives in pieces, and
 // the progress the reader reports (with Cancel).
 #include <gtest/gtest.h>

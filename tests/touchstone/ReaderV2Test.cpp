@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Touchstone 2.0 files: the keywords, the record layouts (2-port orders,
 // Lower and Upper matrices, records over several lines) and what is refused.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A reader sink that writes down what the reader tells it, in order, so a
 // test can compare the whole conversation with one expected list:
 //   "# ghz s ma R 50" -> {"GHz", "S", "MA", "R 50"}; an unknown token -> "?".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Removing the first frequency point of a network.
 #include "NetworkFixtures.h"
 #include "TestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files on disk: what is not a regular file is refused with a reason instead
 // of blocking or reading without end, a file is read in chunks exactly as the
 // same bytes in memory, and a file too large for memory ends with a message.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trace names: the letter and the port pair in trace order, and the names
 // --traces accepts.
 #include "touchstone/TraceNames.h"

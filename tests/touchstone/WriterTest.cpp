@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The writer: the exact text it writes, the name it writes under, what the
 // reader makes of it again, and saving that never loses the file before.
 #include "touchstone/Writer.h"
