@@ -37,6 +37,7 @@ struct CExtent {
 // (for the minimum) or -inf (for the maximum) first, so it changes nothing.
 // min/max keep the running value on a tie, like the strict comparisons.
 void AddSamples(const CDataset* samples, std::size_t count, CExtent& a, CExtent& b) {
+  if (count == 0) return;  // an empty trace may have no storage: `samples` is then null
 #if defined(__SSE2__)
   const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
   const __m128d largest = _mm_set1_pd(std::numeric_limits<double>::max());

@@ -64,7 +64,9 @@ TEST(ComputeSelection, ExtentsCoverEverySampleWhateverTheOrder) {
 
 TEST(ComputeSelection, MarkedTraceWithoutSamplesContributesNothing) {
   CTouchstone network = CountingTwoPort();
-  network.Traces[0].clear();
+  // No storage at all (data() is null), as a load that stops before the first
+  // record leaves a trace: nothing may be read through it, not even its address.
+  network.Traces[0] = CTrace{};
   const std::vector<uint8_t> s11AndS21 = {1, 1, 0, 0};
   const CSelection s = ComputeSelection(network, s11AndS21);
   EXPECT_EQ(1, s.ShownTraceCount);  // only S21 is shown
