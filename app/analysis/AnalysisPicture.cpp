@@ -15,8 +15,12 @@
 namespace {
 
 // Distinct, colour-blind-friendly hues; the cursor keeps pure red to itself.
-constexpr QRgb kPalette[] = {0x1f77b4, 0x2ca02c, 0x9467bd, 0xff7f0e, 0x17becf,
-                             0x8c564b, 0xe377c2, 0x7f7f7f, 0xbcbd22, 0x393b79};
+// Eleven of them, a prime count: the reflection traces of an N-port are
+// traces 0, N+1, 2(N+1), ..., so with ten colours those of a 4-port (0, 5,
+// 10, 15) came out in two colours; with eleven they differ for every port
+// count up to 9.
+constexpr QRgb kPalette[] = {0x1f77b4, 0x2ca02c, 0x9467bd, 0xff7f0e, 0x17becf, 0x8c564b,
+                             0xe377c2, 0x7f7f7f, 0xbcbd22, 0x393b79, 0x637939};
 
 const QColor kGridColor{210, 214, 220};
 const QColor kFrameColor{120, 126, 134};

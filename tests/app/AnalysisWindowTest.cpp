@@ -18,6 +18,7 @@
 #include <QSlider>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 
 #include "FormTestSupport.h"
@@ -289,3 +290,18 @@ TEST_F(AnalysisWindowTest, RemembersItsSizeAndPlace) {
 }
 
 }  // namespace
+
+// The reflection traces of an N-port (traces 0, N+1, 2(N+1), ...) are what
+// the Smith chart shows together: each in a colour of its own, never the
+// cursor's red.
+TEST(AnalysisColours, TheReflectionTracesOfAnyPortCountUpToNineDiffer) {
+  for (std::size_t ports = 1; ports <= 9; ++ports) {
+    std::vector<QRgb> seen;
+    for (std::size_t port = 0; port < ports; ++port) {
+      const QRgb colour = TraceColor(port * (ports + 1)).rgb();
+      EXPECT_EQ(std::find(seen.begin(), seen.end(), colour), seen.end()) << ports << "-port, port " << port + 1;
+      EXPECT_NE(QColor(Qt::red).rgb(), colour);
+      seen.push_back(colour);
+    }
+  }
+}
