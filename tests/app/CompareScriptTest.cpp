@@ -10,26 +10,11 @@
 #include <QTemporaryDir>
 
 #include "FormTestSupport.h"
+#include "ProcessSupport.h"
 #include "app/ComparedLegend.h"
 #include "app/Export.h"
 
 namespace {
-
-struct CRun {
-  int Status = -1;
-  std::string Err;
-};
-
-CRun RunProgram(const QStringList& arguments) {
-  QProcess process;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(name);
-  process.setProcessEnvironment(environment);
-  process.start(QStringLiteral(QUELVORA_BINARY), arguments);
-  process.waitForFinished(-1);
-  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          process.readAllStandardError().toStdString()};
-}
 
 QString Fixture(const char* name) { return QString::fromStdString(FixturePath(name)); }
 
@@ -41,7 +26,7 @@ class CompareScriptTest : public ::testing::Test {
 };
 
 TEST_F(CompareScriptTest, CsvColumnsOfTheComparedFileAfterTheNetworks) {
-  const CRun run = RunProgram({"--export-csv", Path("t.csv"), "--traces", "21", "--compare",
+  const CRun run = RunQuelvora({"--export-csv", Path("t.csv"), "--traces", "21", "--compare",
                         Fixture("compare_sim_mhz.s2p"), Fixture("compare_main.s2p")});
   ASSERT_EQ(run.Status, 0) << run.Err;
   QFile file(Path("t.csv"));
@@ -50,13 +35,13 @@ TEST_F(CompareScriptTest, CsvColumnsOfTheComparedFileAfterTheNetworks) {
 }
 
 TEST_F(CompareScriptTest, PicturesCarryTheLegendInAMarginUnderTheGraphs) {
-  const CRun run = RunProgram({"--export-png", Path("c.png"), "--export-pdf", Path("c.pdf"), "--compare",
+  const CRun run = RunQuelvora({"--export-png", Path("c.png"), "--export-pdf", Path("c.pdf"), "--compare",
                         Fixture("compare_sim_mhz.s2p"), "--compare", Fixture("compare_sim_75.s2p"),
                         Fixture("compare_main.s2p")});
   ASSERT_EQ(run.Status, 0) << run.Err;
   const QImage with = QImage(Path("c.png")).convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(with.size(), QSize(kPictureWidth, kPictureHeight + LegendHeight(2, kPictureLegendPerRow)));
-  ASSERT_EQ(RunProgram({"--export-png", Path("n.png"), Fixture("compare_main.s2p")}).Status, 0);
+  ASSERT_EQ(RunQuelvora({"--export-png", Path("n.png"), Fixture("compare_main.s2p")}).Status, 0);
   const QImage without = QImage(Path("n.png")).convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(without.size(), QSize(kPictureWidth, kPictureHeight));
   // Each file's colour is in the graphs and in the legend under them.
@@ -93,13 +78,13 @@ TEST_F(CompareScriptTest, ErrorsNameTheFileAndLeaveNothingWritten) {
        "quelvora: " + FixturePath("compare_bad_option.s2p") + ": Unknown option line parameter(s).\n"},
   };
   for (const auto& c : cases) {
-    const CRun run = RunProgram(QStringList{"--export-png", Path("x.png"), "--export-csv", Path("x.csv")} +
+    const CRun run = RunQuelvora(QStringList{"--export-png", Path("x.png"), "--export-csv", Path("x.csv")} +
                          c.Arguments + QStringList{Fixture("compare_main.s2p")});
     EXPECT_EQ(run.Status, c.Status) << run.Err;
     EXPECT_EQ(run.Err.substr(0, run.Err.find('\n') + 1), c.Message);
     EXPECT_TRUE(Files().isEmpty()) << Files().join(' ').toStdString();
   }
-  const CRun info = RunProgram({"--info", "--compare", Fixture("compare_sim_mhz.s2p"), Fixture("compare_main.s2p")});
+  const CRun info = RunQuelvora({"--info", "--compare", Fixture("compare_sim_mhz.s2p"), Fixture("compare_main.s2p")});
   EXPECT_EQ(info.Status, 2);
   EXPECT_NE(info.Err.find("--compare goes with the --export options"), std::string::npos) << info.Err;
 }
@@ -139,8 +124,8 @@ TEST(CompareMarkersScript, JsonCarriesAComparedListOfTheSameStructure) {
 
 TEST_F(CompareScriptTest, TheSmithChartShowsTheComparedReflectionTraces) {
   const QStringList common = {"--traces", "11", Fixture("compare_main.s2p")};
-  ASSERT_EQ(RunProgram(QStringList{"--export-smith", Path("a.png")} + common).Status, 0);
-  const CRun run = RunProgram(QStringList{"--export-smith", Path("b.png"), "--compare",
+  ASSERT_EQ(RunQuelvora(QStringList{"--export-smith", Path("a.png")} + common).Status, 0);
+  const CRun run = RunQuelvora(QStringList{"--export-smith", Path("b.png"), "--compare",
                                           Fixture("compare_sim_75.s2p")} + common);
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_NE(QImage(Path("a.png")), QImage(Path("b.png")));

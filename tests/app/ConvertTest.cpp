@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "FormTestSupport.h"
+#include "ProcessSupport.h"
 #include "app/convert/ConvertWindow.h"
 #include "netmath/Conversion.h"
 #include "netmath/Formats.h"
@@ -207,22 +208,6 @@ TEST_F(ConvertWindowTest, AMixedModeNetworkSavesAndReopensWithItsPortNames) {
 }
 
 // ---- The command line ------------------------------------------------------------
-
-struct CRun {
-  int Status = -1;
-  std::string Out, Err;
-};
-
-CRun RunQuelvora(const QStringList& arguments) {
-  QProcess process;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(name);
-  process.setProcessEnvironment(environment);
-  process.start(QStringLiteral(QUELVORA_BINARY), arguments);
-  process.waitForFinished(-1);
-  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
-}
 
 QString Fixture(const char* name) { return QString::fromStdString(FixturePath(name)); }
 

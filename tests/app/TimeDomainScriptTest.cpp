@@ -12,24 +12,9 @@
 #include <sstream>
 
 #include "TestSupport.h"
+#include "ProcessSupport.h"
 
 namespace {
-
-struct CRun {
-  int Status = -1;
-  std::string Out, Err;
-};
-
-CRun RunProgram(const QStringList& arguments) {
-  QProcess process;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(name);
-  process.setProcessEnvironment(environment);
-  process.start(QStringLiteral(QUELVORA_BINARY), arguments);
-  process.waitForFinished(-1);
-  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
-}
 
 std::vector<std::vector<std::string>> ReadCsv(const QString& path) {
   QFile file(path);
@@ -83,7 +68,7 @@ class TimeDomainScriptTest : public ::testing::Test {
 // = 0.09765625 ns, so --time-max 1 keeps the rows 0 ... 0.9765625 ns.
 TEST_F(TimeDomainScriptTest, StepOfAShortWithATimeLimit) {
   const QString file = OnePort("short.s1p", -1.0), csv = Path("step.csv");
-  const CRun run = RunProgram({"--time-domain", "step", "--export-csv", csv, "--time-max", "1", file});
+  const CRun run = RunQuelvora({"--time-domain", "step", "--export-csv", csv, "--time-max", "1", file});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out + run.Err, "");
   const auto rows = ReadCsv(csv);
@@ -100,13 +85,13 @@ TEST_F(TimeDomainScriptTest, StepOfAShortWithATimeLimit) {
 // gives) is an empty field.
 TEST_F(TimeDomainScriptTest, ImpedanceColumnsAndEmptyFields) {
   const QString thru = Thru("thru.s2p"), csv = Path("z.csv");
-  CRun run = RunProgram({"--time-domain", "impedance", "--export-csv", csv, thru});
+  CRun run = RunQuelvora({"--time-domain", "impedance", "--export-csv", csv, thru});
   ASSERT_EQ(run.Status, 0) << run.Err;
   auto rows = ReadCsv(csv);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"Time (ns)", "S11 impedance (ohm)", "S22 impedance (ohm)"}));
   EXPECT_NEAR(std::stod(rows[20][1]), 50.0, 1e-6);
 
-  run = RunProgram({"--time-domain", "impedance", "--window", "hamming", "--export-csv", csv,
+  run = RunQuelvora({"--time-domain", "impedance", "--window", "hamming", "--export-csv", csv,
              OnePort("active.s1p", 1.5)});
   ASSERT_EQ(run.Status, 0) << run.Err;
   rows = ReadCsv(csv);
@@ -123,7 +108,7 @@ TEST_F(TimeDomainScriptTest, ImpulseOfEveryTraceLowPassAndBandPass) {
     QStringList arguments = {"--time-domain", "impulse", "--window", "kaiser", "--kaiser-beta", "8",
                              "--export-csv", csv, thru};
     if (bandPass) arguments.prepend("--band-pass");
-    const CRun run = RunProgram(arguments);
+    const CRun run = RunQuelvora(arguments);
     ASSERT_EQ(run.Status, 0) << run.Err;
     const auto rows = ReadCsv(csv);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"Time (ns)", "S11 impulse", "S21 impulse", "S12 impulse",
@@ -142,13 +127,13 @@ TEST_F(TimeDomainScriptTest, ImpulseOfEveryTraceLowPassAndBandPass) {
 // the same run.
 TEST_F(TimeDomainScriptTest, ThePlotAsPngAndPdf) {
   const QString thru = Thru("thru.s2p"), png = Path("tdr.png"), pdf = Path("tdr.pdf"), csv = Path("tdr.csv");
-  CRun run = RunProgram({"--time-domain", "impedance", "--export-plot", png, "--export-csv", csv, thru});
+  CRun run = RunQuelvora({"--time-domain", "impedance", "--export-plot", png, "--export-csv", csv, thru});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Err, "");
   const QImage image(png);
   EXPECT_EQ(image.size(), QSize(720, 600));
   EXPECT_TRUE(QFile::exists(csv));
-  run = RunProgram({"--time-domain", "step", "--export-plot", pdf, thru});
+  run = RunQuelvora({"--time-domain", "step", "--export-plot", pdf, thru});
   ASSERT_EQ(run.Status, 0) << run.Err;
   QFile file(pdf);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -201,7 +186,7 @@ TEST_F(TimeDomainScriptTest, RefusalsAndBadValuesLeaveNoFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    const CRun run = RunProgram(c.Arguments);
+    const CRun run = RunQuelvora(c.Arguments);
     EXPECT_EQ(run.Status, c.Status);
     EXPECT_EQ(run.Err.substr(0, run.Err.find('\n')), c.Message);
     EXPECT_EQ(Files(), QStringList({"single.s1p", "thru.s2p"}));
