@@ -33,6 +33,7 @@
 #include <sys/wait.h>
 #include <fcntl.h>
 
+#include "bench/BenchProcess.h"
 #include "analysis/Markers.h"
 #include "app/CommandLine.h"
 #include "app/analysis/AnalysisPicture.h"
@@ -42,8 +43,6 @@
 #include "graph/Render.h"
 #include "touchstone/Load.h"
 #include "touchstone/Writer.h"
-
-extern char** environ;
 
 namespace {
 
@@ -202,23 +201,6 @@ void MarkersShare() {
   std::printf("  --markers on %s (110 MB): load %.0f ms, markers %.0f ms: %.1f %% of the run (target <= 5 %%)\n",
               kFiles[2].Name, load * 1e3, table * 1e3, 100.0 * table / (load + table));
   std::filesystem::remove_all(folder);
-}
-
-int Spawn(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 constexpr const char* kPythonSmith = R"(import sys

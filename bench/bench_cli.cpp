@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchProcess.h"
 #include "bench/BenchFiles.h"
 #include "cursor/Cursor.h"
 #include "graph/RasterImage.h"
@@ -48,40 +49,9 @@
 #include "app/UiSeam.h"
 #endif
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Runs a program to its end with its output thrown away; its exit status.
-int Spawn(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The fastest of `rounds` runs, in seconds; a negative value when a run failed.
-double Fastest(int rounds, const std::function<bool()>& run) {
-  double best = 1e300;
-  for (int i = 0; i < rounds; ++i) {
-    const auto start = Clock::now();
-    if (!run()) return -1.0;
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  return best;
-}
 
 // What the window does from Open to the drawn graphs with every trace shown.
 bool LoadAndDraw(const std::string& path) {

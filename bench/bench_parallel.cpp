@@ -32,12 +32,11 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchProcess.h"
 #include "bench/BenchFiles.h"
 #include "touchstone/Reader.h"
 #include "touchstone/TouchstoneFile.h"
 #include "workers/Workers.h"
-
-extern char** environ;
 
 namespace {
 
@@ -203,23 +202,6 @@ void PrintPeakMemory(const std::string& path, unsigned threads) {
 // ---- quelvora --info, whole process ------------------------------------------
 
 #ifdef QUELVORA_BINARY
-int Spawn(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 void PrintInfoRun(const char* name, const std::string& path, double machine) {
   double best[2] = {1e300, 1e300};
   for (int round = 0; round < 3; ++round) {

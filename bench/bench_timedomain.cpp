@@ -30,10 +30,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchProcess.h"
 #include "timedomain/Fft.h"
 #include "timedomain/TimeDomain.h"
-
-extern char** environ;
 
 namespace {
 
@@ -64,33 +63,6 @@ constexpr const char* kPythonWhole = R"(import sys, skrf
 network = skrf.Network(sys.argv[1])
 t, y = network.step_response(window=("kaiser", 6), n=2 ** 20)
 )";
-
-int Spawn(const std::vector<std::string>& arguments, const char* output = "/dev/null") {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-double Fastest(int rounds, const std::function<bool()>& run) {
-  double best = 1e300;
-  for (int i = 0; i < rounds; ++i) {
-    const auto start = Clock::now();
-    if (!run()) return -1.0;
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  return best;
-}
 
 void Report(const char* what, double seconds) {
   if (seconds < 0) std::printf("  %-58s failed\n", what);
