@@ -12,7 +12,7 @@
 #include <fstream>
 #include <functional>
 
-#include "app/ComparedLegend.h"
+#include "app/compare/ComparedLegend.h"
 #include "app/Main.h"
 #include "app/OutputFiles.h"
 #include "app/analysis/AnalysisPicture.h"

@@ -182,7 +182,7 @@ class TForm1 final : public QWidget {
   std::unique_ptr<TFormConvert> FormConvert;
   QAction* ConvertItem = nullptr;
 
-  // ---- Compared files (app/MainCompare.cpp): the graph menu's last two
+  // ---- Compared files (app/compare/MainCompare.cpp): the graph menu's last two
   //      items; drawn under the network's traces, named in a legend -----------
   void CompareWithFileClick();
   void RemoveComparisonsClick();

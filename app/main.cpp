@@ -5,7 +5,7 @@
 #include <iostream>
 #include <memory>
 
-#include "app/CommandLine.h"
+#include "app/cli/CommandLine.h"
 #include "app/Main.h"
 #include "app/SecondaryForms.h"
 #include "app/UiSeam.h"

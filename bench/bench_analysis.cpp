@@ -35,7 +35,7 @@
 
 #include "bench/BenchProcess.h"
 #include "analysis/Markers.h"
-#include "app/CommandLine.h"
+#include "app/cli/CommandLine.h"
 #include "app/analysis/AnalysisPicture.h"
 #include "bench/BenchFiles.h"
 #include "bench/BenchSupport.h"

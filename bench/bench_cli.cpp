@@ -44,7 +44,7 @@
 #ifdef QUELVORA_BINARY
 #include <QApplication>
 
-#include "app/CommandLine.h"
+#include "app/cli/CommandLine.h"
 #include "app/Main.h"
 #include "app/UiSeam.h"
 #endif

@@ -11,7 +11,7 @@
 
 #include "FormTestSupport.h"
 #include "ProcessSupport.h"
-#include "app/ComparedLegend.h"
+#include "app/compare/ComparedLegend.h"
 #include "app/Export.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <tuple>
 
 #include "FormTestSupport.h"
-#include "app/ComparedLegend.h"
+#include "app/compare/ComparedLegend.h"
 #include "app/Export.h"
 
 namespace {

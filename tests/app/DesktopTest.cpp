@@ -22,7 +22,7 @@
 #include <sstream>
 
 #include "FormTestSupport.h"
-#include "app/CommandLine.h"
+#include "app/cli/CommandLine.h"
 #include "app/SecondaryForms.h"
 #include "app/analysis/FormAnalysis.h"
 

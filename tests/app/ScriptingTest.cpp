@@ -17,7 +17,7 @@
 #include "FormTestSupport.h"
 #include "ProcessSupport.h"
 #include "ThreadStartFailure.h"
-#include "app/CommandLine.h"
+#include "app/cli/CommandLine.h"
 #include "app/Export.h"
 #include "cursor/Cursor.h"
 #include "netmath/Formats.h"

@@ -8,7 +8,7 @@
 #include <QAction>
 #include <QMenu>
 
-#include "app/ComparedLegend.h"
+#include "app/compare/ComparedLegend.h"
 #include "app/Controls.h"
 #include "app/Main.h"
 #include "app/UiSeam.h"

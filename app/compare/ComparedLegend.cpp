@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/ComparedLegend.h"
+#include "app/compare/ComparedLegend.h"
 
 #include <QFontMetrics>
 #include <QPainter>

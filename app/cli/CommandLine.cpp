@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CommandLine.h"
+#include "app/cli/CommandLine.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -20,7 +20,7 @@
 
 #include "app/Export.h"
 #include "app/Main.h"
-#include "app/TimeDomainCommand.h"
+#include "app/cli/TimeDomainCommand.h"
 #include "app/UiSeam.h"
 #include "compare/ComparedView.h"
 #include "analysis/Markers.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/TimeDomainCommand.h"
+#include "app/cli/TimeDomainCommand.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "app/CommandLine.h"
+#include "app/cli/CommandLine.h"
 #include "app/OutputFiles.h"
 #include "app/analysis/AnalysisPicture.h"
 #include "timedomain/TimeTable.h"
