@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -37,4 +38,27 @@ inline void ScaleToSelection(const CTouchstone& network, const std::vector<uint8
   }
   StoreExtents(selection, a, b);
   RescaleGraphConfs(a, b);
+}
+
+// A coupler-like MA network from 1 to 20 GHz: smooth magnitude responses
+// with some ripple, angles wrapping through -180 .. 180. `shift` moves every
+// response a little, so compared files differ from the network.
+inline CTouchstone MakeCouplerNetwork(int ports, int points, double shift = 0) {
+  CTouchstone n;
+  n.Reference = 50.0;
+  n.Frequencies.reserve(static_cast<std::size_t>(points));
+  for (int i = 0; i < points; ++i) n.Frequencies.push_back({1.0 + 19.0 * i / (points - 1)});
+  n.Traces.resize(static_cast<std::size_t>(ports) * static_cast<std::size_t>(ports));
+  for (int t = 0; t < ports * ports; ++t) {
+    CTrace& trace = n.Traces[static_cast<std::size_t>(t)];
+    trace.reserve(static_cast<std::size_t>(points));
+    for (int i = 0; i < points; ++i) {
+      const double f = n.Frequencies[static_cast<std::size_t>(i)].Frequency;
+      const double magnitude =
+          0.5 + 0.3 * std::sin(0.7 * f + t + shift) + 0.05 * std::sin(37.0 * f * (1 + t % 3));
+      const double angle = std::remainder(-40.0 * f * (1 + t % 4) + 13.0 * t + 20 * shift, 360.0);
+      trace.push_back({magnitude, angle});
+    }
+  }
+  return n;
 }

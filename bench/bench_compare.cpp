@@ -33,27 +33,8 @@ namespace {
 constexpr int kPorts = 4;
 constexpr int kPoints = 100001;
 
-// A coupler-like MA network from 1 to 20 GHz, as in bench_draw, with a
-// shift that makes each compared file a little different.
-CTouchstone MakeNetwork(double shift) {
-  CTouchstone n;
-  n.Reference = 50.0;
-  n.Frequencies.reserve(kPoints);
-  for (int i = 0; i < kPoints; ++i) n.Frequencies.push_back({1.0 + 19.0 * i / (kPoints - 1)});
-  n.Traces.resize(kPorts * kPorts);
-  for (int t = 0; t < kPorts * kPorts; ++t) {
-    CTrace& trace = n.Traces[static_cast<std::size_t>(t)];
-    trace.reserve(kPoints);
-    for (int i = 0; i < kPoints; ++i) {
-      const double f = n.Frequencies[static_cast<std::size_t>(i)].Frequency;
-      const double magnitude =
-          0.5 + 0.3 * std::sin(0.7 * f + t + shift) + 0.05 * std::sin(37.0 * f * (1 + t % 3));
-      const double angle = std::remainder(-40.0 * f * (1 + t % 4) + 13.0 * t + 20 * shift, 360.0);
-      trace.push_back({magnitude, angle});
-    }
-  }
-  return n;
-}
+// Each compared file a little different from the network.
+CTouchstone MakeNetwork(double shift) { return MakeCouplerNetwork(kPorts, kPoints, shift); }
 
 struct CScene {
   CTouchstone Network = MakeNetwork(0);

@@ -28,26 +28,7 @@ namespace {
 constexpr int kPorts = 4;
 constexpr int kPoints = 100001;
 
-// A coupler-like MA network from 1 to 20 GHz: smooth magnitude responses
-// with some ripple, angles wrapping through -180 .. 180.
-CTouchstone MakeNetwork() {
-  CTouchstone n;
-  n.Frequencies.reserve(kPoints);
-  for (int i = 0; i < kPoints; ++i) n.Frequencies.push_back({1.0 + 19.0 * i / (kPoints - 1)});
-  n.Traces.resize(kPorts * kPorts);
-  for (int t = 0; t < kPorts * kPorts; ++t) {
-    CTrace& trace = n.Traces[static_cast<std::size_t>(t)];
-    trace.reserve(kPoints);
-    for (int i = 0; i < kPoints; ++i) {
-      const double f = n.Frequencies[static_cast<std::size_t>(i)].Frequency;
-      const double magnitude =
-          0.5 + 0.3 * std::sin(0.7 * f + t) + 0.05 * std::sin(37.0 * f * (1 + t % 3));
-      const double angle = std::remainder(-40.0 * f * (1 + t % 4) + 13.0 * t, 360.0);
-      trace.push_back({magnitude, angle});
-    }
-  }
-  return n;
-}
+CTouchstone MakeNetwork() { return MakeCouplerNetwork(kPorts, kPoints); }
 
 struct CScene {
   CTouchstone Network = MakeNetwork();

@@ -31,26 +31,13 @@ constexpr int kPorts = 4;
 constexpr int kPoints = 100001;
 constexpr double kTarget = -3.0;
 
-// A coupler-like network in dB from 1 to 20 GHz, as a "# GHz S DB R 50"
-// file of this size reads: responses between about -40 and -7.4 dB with
-// some ripple, angles wrapping through -180 .. 180. No trace reaches -3 dB.
+// The coupler-like network in DB, as a file of this size reads: responses
+// between about -40 and -7.4 dB with some ripple. No trace reaches -3 dB.
 CTouchstone MakeNetwork() {
-  CTouchstone n;
+  CTouchstone n = MakeCouplerNetwork(kPorts, kPoints);
   n.DataFormat = kFormatDB;
-  n.Frequencies.reserve(kPoints);
-  for (int i = 0; i < kPoints; ++i) n.Frequencies.push_back({1.0 + 19.0 * i / (kPoints - 1)});
-  n.Traces.resize(kPorts * kPorts);
-  for (int t = 0; t < kPorts * kPorts; ++t) {
-    CTrace& trace = n.Traces[static_cast<std::size_t>(t)];
-    trace.reserve(kPoints);
-    for (int i = 0; i < kPoints; ++i) {
-      const double f = n.Frequencies[static_cast<std::size_t>(i)].Frequency;
-      const double magnitude =
-          0.5 + 0.3 * std::sin(0.7 * f + t) + 0.05 * std::sin(37.0 * f * (1 + t % 3));
-      const double angle = std::remainder(-40.0 * f * (1 + t % 4) + 13.0 * t, 360.0);
-      trace.push_back({20.0 * std::log10(0.5 * magnitude), angle});
-    }
-  }
+  for (CTrace& trace : n.Traces)
+    for (CDataset& sample : trace) sample.ValueA = 20.0 * std::log10(0.5 * sample.ValueA);
   return n;
 }
 
