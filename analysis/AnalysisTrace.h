@@ -40,6 +40,10 @@ struct CAnalysisTrace {
   double Reference = 50.0;  // ohms, from the option line
   // Why the trace is not on a Smith chart ("" when it is).
   std::string NotOnSmith;
+  // A compared file's trace: the name of the network's trace of the same
+  // port pair ("S21"), to which its differences at marker 0 are taken; ""
+  // for the network's own traces.
+  std::string ComparedWith;
 
   std::size_t Size() const { return std::min(Values.size(), Frequencies ? Frequencies->size() : 0); }
   std::span<const double> FrequencySpan() const { return {Frequencies->data(), Size()}; }

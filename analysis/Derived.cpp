@@ -16,17 +16,11 @@ std::size_t LowerIndex(std::span<const double> frequencies, double f) {
 template <typename Value>
 std::optional<Value> Interpolate(std::span<const double> frequencies, std::span<const Value> values,
                                  double f) {
-  const std::size_t n = std::min(frequencies.size(), values.size());
-  if (n == 0 || !std::isfinite(f) || f < frequencies[0] || f > frequencies[n - 1]) return std::nullopt;
-  const std::size_t i = std::min(LowerIndex(frequencies.first(n), f), n - 1);
-  Value result;
-  if (frequencies[i] == f || i == 0) {
-    result = values[i];
-  } else {
-    const double f0 = frequencies[i - 1], f1 = frequencies[i];
-    const double t = (f - f0) / (f1 - f0);
-    result = values[i - 1] + (values[i] - values[i - 1]) * t;
-  }
+  const std::optional<CFrequencyBracket> at =
+      BracketFrequency(frequencies.first(std::min(frequencies.size(), values.size())), f);
+  if (!at) return std::nullopt;
+  const std::size_t i = at->Index;
+  const Value result = at->Exact ? values[i] : InterpolateBetween(values[i - 1], values[i], at->Weight);
   if constexpr (std::is_same_v<Value, CComplex>) {
     if (!Finite(result)) return std::nullopt;
   } else {
@@ -36,6 +30,15 @@ std::optional<Value> Interpolate(std::span<const double> frequencies, std::span<
 }
 
 }  // namespace
+
+std::optional<CFrequencyBracket> BracketFrequency(std::span<const double> frequencies, double f) {
+  const std::size_t n = frequencies.size();
+  if (n == 0 || !std::isfinite(f) || f < frequencies[0] || f > frequencies[n - 1]) return std::nullopt;
+  const std::size_t i = std::min(LowerIndex(frequencies, f), n - 1);
+  if (frequencies[i] == f || i == 0) return CFrequencyBracket{i, true, 0.0};
+  const double f0 = frequencies[i - 1], f1 = frequencies[i];
+  return CFrequencyBracket{i, false, (f - f0) / (f1 - f0)};
+}
 
 std::optional<CComplex> InterpolateAt(std::span<const double> frequencies, std::span<const CComplex> values,
                                       double f) {

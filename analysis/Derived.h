@@ -13,6 +13,26 @@
 
 using CComplex = std::complex<double>;
 
+// Where f falls among ascending frequencies, by the rule of InterpolateAt:
+// an exact hit on the sample at Index (the first one at f), or Weight of the
+// way from sample Index - 1 to sample Index. Nothing outside first .. last
+// (or for f NaN).
+//   frequencies 1, 2, 2, 3: f = 2 -> Index 1 exact; f = 2.5 -> Index 3,
+//   Weight 0.5; f = 1 -> Index 0 exact; f = 3.5 -> nothing
+struct CFrequencyBracket {
+  std::size_t Index = 0;
+  bool Exact = true;
+  double Weight = 0.0;
+};
+std::optional<CFrequencyBracket> BracketFrequency(std::span<const double> frequencies, double f);
+
+// v0 + (v1 - v0) t: for complex values the real and imaginary parts each
+// linearly.
+template <typename Value>
+Value InterpolateBetween(Value v0, Value v1, double t) {
+  return v0 + (v1 - v0) * t;
+}
+
 // The value at frequency f: an exact hit gives that sample (the first one
 // at f), a point between two samples the linear interpolation of the real
 // and imaginary parts separately; f outside first .. last, or a neighbour

@@ -15,17 +15,10 @@ namespace {
 // group delays.
 std::optional<double> GroupDelayAtFrequency(const CAnalysisTrace& trace, double f) {
   const std::span<const double> frequencies = trace.FrequencySpan();
-  const std::size_t n = frequencies.size();
-  if (n == 0 || !std::isfinite(f) || f < frequencies[0] || f > frequencies[n - 1]) return std::nullopt;
-  const std::size_t i = std::min(static_cast<std::size_t>(std::lower_bound(frequencies.begin(), frequencies.end(), f) -
-                                                          frequencies.begin()),
-                                 n - 1);
-  const std::size_t first = frequencies[i] == f || i == 0 ? i : i - 1;
-  double delays[2] = {};
-  for (std::size_t k = first; k <= i; ++k)
-    delays[k - first] = GroupDelayAt(frequencies, trace.HzPerUnit, trace.ValueSpan(), k);
-  const double pair[2] = {frequencies[first], frequencies[i]};
-  return InterpolateAt(std::span<const double>(pair, i - first + 1), std::span<const double>(delays, i - first + 1), f);
+  const std::optional<CFrequencyBracket> at = BracketFrequency(frequencies, f);
+  if (!at) return std::nullopt;
+  const auto delay = [&](std::size_t k) { return GroupDelayAt(frequencies, trace.HzPerUnit, trace.ValueSpan(), k); };
+  return Valued(at->Exact ? delay(at->Index) : InterpolateBetween(delay(at->Index - 1), delay(at->Index), at->Weight));
 }
 
 }  // namespace
@@ -66,6 +59,33 @@ std::vector<CMarkerRow> MarkerTable(std::span<const CAnalysisTrace> traces, std:
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+CMarkerDifference MarkerDifference(const CMarkerValues& compared, const CMarkerValues& network) {
+  CMarkerDifference difference;
+  if (compared.Db && network.Db) difference.Db = *compared.Db - *network.Db;
+  if (compared.Angle && network.Angle) {
+    // Both angles lie in [-180, 180], their difference in [-360, 360].
+    double angle = *compared.Angle - *network.Angle;
+    if (angle > 180.0) angle -= 360.0;
+    else if (angle <= -180.0) angle += 360.0;
+    difference.Angle = angle;
+  }
+  return difference;
+}
+
+std::vector<std::optional<CMarkerDifference>> MarkerDifferences(std::span<const CAnalysisTrace> traces,
+                                                                const CMarkerRow& row) {
+  std::vector<std::optional<CMarkerDifference>> differences(row.Traces.size());
+  for (std::size_t t = 0; t < row.Traces.size() && t < traces.size(); ++t) {
+    if (traces[t].ComparedWith.empty()) continue;
+    for (std::size_t n = 0; n < row.Traces.size() && n < traces.size(); ++n)
+      if (traces[n].ComparedWith.empty() && traces[n].Name == traces[t].ComparedWith) {
+        differences[t] = MarkerDifference(row.Traces[t], row.Traces[n]);
+        break;
+      }
+  }
+  return differences;
 }
 
 std::vector<CMarkerRow> MarkerTableOfNetwork(const CTouchstone& network, std::span<const std::size_t> indices,

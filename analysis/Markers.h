@@ -37,6 +37,22 @@ CMarkerValues MarkerValues(const CAnalysisTrace& trace, double f);
 // One row per frequency, each with every trace.
 std::vector<CMarkerRow> MarkerTable(std::span<const CAnalysisTrace> traces, std::span<const double> frequencies);
 
+// A compared trace's difference to the network's trace at one marker:
+// Δ dB = its dB - the network's dB, Δ angle = its angle - the network's
+// angle, wrapped into (-180, 180]; nothing where either side has no value.
+//   compared 0.5 at 170 deg, network 1 at -170 deg: Δ dB -6.0206, Δ angle -20
+struct CMarkerDifference {
+  std::optional<double> Db, Angle;
+};
+CMarkerDifference MarkerDifference(const CMarkerValues& compared, const CMarkerValues& network);
+
+// For each trace of `row` (one marker of MarkerTable(traces, ...)): the
+// difference of a compared trace (ComparedWith set) to the network's trace
+// of that name in the same row; nothing for the network's own traces, nor
+// for a compared trace whose network trace is not in the list.
+std::vector<std::optional<CMarkerDifference>> MarkerDifferences(std::span<const CAnalysisTrace> traces,
+                                                                const CMarkerRow& row);
+
 // The same table straight from a network's traces (`indices`), reading only
 // the few samples round each marker: what `quelvora --markers` prints, at a
 // cost that does not grow with the length of the sweep.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #include "analysis/Derived.h"
 #include "touchstone/NumberText.h"
@@ -106,15 +107,24 @@ std::vector<std::size_t> TracesWithQuantity(std::span<const CAnalysisTrace> trac
   return chosen;
 }
 
+std::string QuantityColumnTitle(const std::string& traceName, const CQuantity& quantity) {
+  std::string title = traceName + " " + quantity.Column;
+  if (*quantity.Unit != '\0') title += std::string(" (") + quantity.Unit + ")";
+  return title;
+}
+
 bool WriteQuantityTable(std::span<const CAnalysisTrace> traces, const CQuantity& quantity,
-                        const std::string& unitText, std::ostream& out) {
+                        const std::string& unitText, std::ostream& out, std::vector<CQuantityColumn> extra) {
   const std::vector<std::size_t> chosen = TracesWithQuantity(traces, quantity);
   std::string buffer = "Frequency (" + unitText + ")";
   std::vector<std::vector<double>> columns;
   for (std::size_t t : chosen) {
-    buffer += "," + traces[t].Name + " " + quantity.Column;
-    if (*quantity.Unit != '\0') buffer += std::string(" (") + quantity.Unit + ")";
+    buffer += "," + QuantityColumnTitle(traces[t].Name, quantity);
     columns.push_back(ComputeQuantity(quantity, traces[t]));
+  }
+  for (CQuantityColumn& column : extra) {
+    buffer += "," + column.Title;
+    columns.push_back(std::move(column.Values));
   }
   buffer += '\n';
   const std::size_t rows = traces.empty() || !traces[0].Frequencies ? 0 : traces[0].Frequencies->size();

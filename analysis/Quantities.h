@@ -41,13 +41,26 @@ std::string QuantityKeys();
 // The quantity at every sample of the trace; NaN where it has no value.
 std::vector<double> ComputeQuantity(const CQuantity& quantity, const CAnalysisTrace& trace);
 
+// The title of a trace's column of the quantity: "S21 group delay (s)",
+// "S11 VSWR", "sim.s2p: S21 dB".
+std::string QuantityColumnTitle(const std::string& traceName, const CQuantity& quantity);
+
+// A column computed elsewhere (a compared file's), one value per row of the
+// table, NaN for an empty field.
+struct CQuantityColumn {
+  std::string Title;
+  std::vector<double> Values;
+};
+
 // The quantity as a CSV table: "Frequency (GHz),S21 group delay (s),...",
 // one row per frequency of the first trace, one column per trace that has
-// the quantity (reflection traces only for VSWR, return loss and Z); an
-// empty field where there is no value. `unitText` names the frequency unit.
-// The traces share the first trace's frequency list. False when the stream failed.
+// the quantity (reflection traces only for VSWR, return loss and Z), then
+// the `extra` columns; an empty field where there is no value. `unitText`
+// names the frequency unit. The traces share the first trace's frequency
+// list. False when the stream failed.
 bool WriteQuantityTable(std::span<const CAnalysisTrace> traces, const CQuantity& quantity,
-                        const std::string& unitText, std::ostream& out);
+                        const std::string& unitText, std::ostream& out,
+                        std::vector<CQuantityColumn> extra = {});
 
 // The traces a quantity applies to (all, or the reflection traces only).
 std::vector<std::size_t> TracesWithQuantity(std::span<const CAnalysisTrace> traces, const CQuantity& quantity);

@@ -19,6 +19,7 @@
 #include "analysis/Quantities.h"
 #include "touchstone/TraceNames.h"
 #include "compare/ComparedAnalysis.h"
+#include "compare/ComparedQuantities.h"
 #include "compare/ComparedTable.h"
 #include "compare/ComparedView.h"
 #include "graph/Canvas.h"
@@ -194,8 +195,10 @@ bool WriteAnalysisPicture(CAnalysisPicture picture, const std::string& target, c
 
 bool WriteQuantityCsv(const TForm1& form, const CQuantity& quantity, const std::string& path) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  const std::vector<CAnalysisTrace> traces = TracesOfNetwork(*form.Touchstone, form.ReadMarks());
-  return out && WriteQuantityTable(traces, quantity, FrequencyUnitText(form.Touchstone->FrequencyUnit), out);
+  const std::vector<uint8_t> marks = form.ReadMarks();
+  const std::vector<CAnalysisTrace> traces = TracesOfNetwork(*form.Touchstone, marks);
+  return out && WriteQuantityTable(traces, quantity, FrequencyUnitText(form.Touchstone->FrequencyUnit), out,
+                                   ComparedQuantityColumns(form.Compared, *form.Touchstone, marks, quantity));
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ std::vector<CAnalysisTrace> ComparedAnalysisTraces(const CComparedFiles& files,
     std::vector<CAnalysisTrace> own = TracesByIndex(file.Network, matched);
     for (std::size_t k = 0; k < own.size(); ++k) {
       CAnalysisTrace& trace = own[k];
-      trace.Name = file.Name + ": " + TraceName(network, names[k]);
+      trace.ComparedWith = TraceName(network, names[k]);
+      trace.Name = file.Name + ": " + trace.ComparedWith;
       trace.Frequencies = frequencies;
       trace.HzPerUnit = HzPerUnit(network.FrequencyUnit);
       traces.push_back(std::move(trace));

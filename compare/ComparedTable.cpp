@@ -3,8 +3,8 @@
 
 #include <cmath>
 #include <limits>
-#include <span>
 
+#include "analysis/Derived.h"
 #include "compare/ComparedView.h"
 #include "netmath/FormatTitles.h"
 #include "netmath/SampleFormats.h"
@@ -13,58 +13,32 @@
 
 namespace {
 
-// Where x falls among the frequencies f: an exact hit at K, or between K-1
-// and K. Frequencies 1, 2, 2, 3 and x = 2 give an exact hit at K = 1;
-// x = 2.5 gives 2 .. 3 (K = 3); x = 0.5 or 3.5 nothing. The search starts
-// at `hint` (where the previous, smaller x was found), so rows of rising
-// frequency cost one pass over the file altogether.
-struct CBracket {
-  bool Found = false;
-  bool Exact = false;
-  std::size_t K = 0;
-};
-
-CBracket Locate(std::span<const double> f, double x, std::size_t& hint) {
-  if (f.empty() || !(x >= f.front() && x <= f.back())) return {};
-  if (hint > f.size() || (hint > 0 && !(f[hint - 1] < x))) hint = 0;
-  while (hint < f.size() && f[hint] < x) ++hint;
-  if (hint == f.size()) return {};
-  if (f[hint] == x) return {true, true, hint};
-  if (hint == 0) return {};
-  return {true, false, hint};
-}
-
 CDataset NotANumber() {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   return {nan, nan};
 }
 
-// The value of `trace` at x once located: the sample itself, or the complex
-// linear interpolation between its neighbours, in display format `format`.
-std::optional<CDataset> ValueAt(const CTouchstone& file, const CTrace& trace,
-                                std::span<const double> f, double x, const CBracket& at,
-                                int32_t format) {
-  if (!at.Found || at.K >= trace.size()) return std::nullopt;
-  if (at.Exact) return ConvertSample(trace[at.K], file.DataFormat, format);
-  const CDataset z0 = SampleToRi(trace[at.K - 1], file.DataFormat);
-  const CDataset z1 = SampleToRi(trace[at.K], file.DataFormat);
-  if (!std::isfinite(z0.ValueA) || !std::isfinite(z0.ValueB) || !std::isfinite(z1.ValueA) ||
-      !std::isfinite(z1.ValueB))
-    return NotANumber();
-  const double t = (x - f[at.K - 1]) / (f[at.K] - f[at.K - 1]);
-  const CDataset z{z0.ValueA + (z1.ValueA - z0.ValueA) * t, z0.ValueB + (z1.ValueB - z0.ValueB) * t};
-  return ConvertSample(z, kFormatRI, format);
+// The value of `trace` at `at` (BracketFrequency of the file's frequencies),
+// in display format `format`: the sample itself, or the complex linear
+// interpolation between its neighbours.
+std::optional<CDataset> ValueAt(int32_t fileFormat, const CTrace& trace,
+                                const std::optional<CFrequencyBracket>& at, int32_t format) {
+  if (!at || at->Index >= trace.size()) return std::nullopt;
+  if (at->Exact) return ConvertSample(trace[at->Index], fileFormat, format);
+  const CDataset z0 = SampleToRi(trace[at->Index - 1], fileFormat);
+  const CDataset z1 = SampleToRi(trace[at->Index], fileFormat);
+  const CComplex z = InterpolateBetween(CComplex(z0.ValueA, z0.ValueB), CComplex(z1.ValueA, z1.ValueB), at->Weight);
+  if (!Finite(z)) return NotANumber();
+  return ConvertSample({z.real(), z.imag()}, kFormatRI, format);
 }
 
 }  // namespace
 
-std::optional<CDataset> InterpolateAt(const CTouchstone& file, std::size_t trace, double frequency,
-                                      int32_t unit, int32_t format) {
+std::optional<CDataset> ComparedValueAt(const CTouchstone& file, std::size_t trace, double frequency,
+                                        int32_t unit, int32_t format) {
   if (trace >= file.Traces.size()) return std::nullopt;
   const std::vector<double> f = ScaledFrequencies(file, unit);
-  std::size_t hint = 0;
-  const CBracket at = Locate(f, frequency, hint);
-  return ValueAt(file, file.Traces[trace], f, frequency, at, format);
+  return ValueAt(file.DataFormat, file.Traces[trace], BracketFrequency(f, frequency), format);
 }
 
 CComparedColumns::CComparedColumns(const CComparedFiles& files, const CTouchstone& network,
@@ -98,12 +72,11 @@ std::string CComparedColumns::Header() const {
 
 void CComparedColumns::AppendRow(std::size_t, double frequency, std::string& rowText) {
   char text[kGeneralTextCapacity];
-  for (CColumns& columns : files_) {
-    const CBracket at = Locate(columns.Frequencies, frequency, columns.Hint);
+  for (const CColumns& columns : files_) {
+    const std::optional<CFrequencyBracket> at = BracketFrequency(columns.Frequencies, frequency);
     for (std::size_t t : columns.Traces) {
-      const std::optional<CDataset> value = ValueAt(
-          columns.File->Network, columns.File->Network.Traces[t], columns.Frequencies, frequency,
-          at, network_.DataFormat);
+      const CTouchstone& file = columns.File->Network;
+      const std::optional<CDataset> value = ValueAt(file.DataFormat, file.Traces[t], at, network_.DataFormat);
       rowText += ',';
       if (value) rowText.append(text, WriteGeneral(text, value->ValueA));
       rowText += ',';

@@ -22,13 +22,14 @@
 #include "touchstone/Network.h"
 
 // The value of `trace` at `frequency` (in the file's own unit scaled to
-// `unit`, see ScaleFrequency), in display format `format`: an exact hit is
-// the sample (the first one at that frequency); between two samples the
-// real and imaginary parts are interpolated linearly in frequency (complex
-// linear interpolation); outside the first .. last frequency nothing.
-// A value that is not finite on either side gives NaN.
-std::optional<CDataset> InterpolateAt(const CTouchstone& file, std::size_t trace, double frequency,
-                                      int32_t unit, int32_t format);
+// `unit`, see ScaleFrequency), in display format `format`, by the markers'
+// rule (BracketFrequency of analysis/Derived.h): an exact hit is the sample
+// (the first one at that frequency); between two samples the real and
+// imaginary parts are interpolated linearly in frequency; outside the first
+// .. last frequency nothing. A value that is not finite on either side
+// gives NaN (written "NaN", as the network's own).
+std::optional<CDataset> ComparedValueAt(const CTouchstone& file, std::size_t trace, double frequency,
+                                        int32_t unit, int32_t format);
 
 // The extra columns of the compared files that are shown beside `network`.
 class CComparedColumns final : public CExtraColumns {
@@ -43,7 +44,6 @@ class CComparedColumns final : public CExtraColumns {
     std::vector<double> Frequencies;  // in the network's unit
     std::vector<std::size_t> Traces;   // the file's traces, in the network's grid order
     std::vector<std::size_t> Names;    // the network's traces they stand beside
-    std::size_t Hint = 0;              // where the previous row's frequency was found
   };
   const CTouchstone& network_;
   std::vector<CColumns> files_;

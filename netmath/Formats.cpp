@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "netmath/Formats.h"
+#include "netmath/SampleFormats.h"
 #include "touchstone/VectorState.h"
 
 #include <algorithm>
@@ -10,23 +11,6 @@
 #include "workers/Workers.h"
 
 namespace {
-
-// The constants of the conversions: pi and the factors of degrees, as used
-// by every tool that shares these files.
-constexpr double kPi = 3.141592653589793;
-constexpr double kOneOverPi = 1.0 / kPi;
-
-// degrees * pi * (1/180), multiplied in that order: (d * pi) * (1/180).
-inline double ToRadians(double degrees) { return degrees * kPi * (1.0 / 180.0); }
-
-// Into (-180, 180]: 190 -> -170, -180 -> 180, 360 -> 0.
-double WrapDegrees(double degrees) {
-  if (degrees > -180.0 && degrees <= 180.0) return degrees;
-  double wrapped = std::fmod(degrees, 360.0);
-  if (wrapped > 180.0) wrapped -= 360.0;
-  else if (wrapped <= -180.0) wrapped += 360.0;
-  return wrapped;
-}
 
 // Below this many samples a conversion runs on the calling thread alone: a
 // thread costs more than it saves (a 4-port 100,001-point network has 1.6
@@ -78,71 +62,32 @@ bool AnySample(const CTouchstone& network, Test test) {
   return found;
 }
 
-// The angle of re + j im in degrees, for a sample that is not purely
-// imaginary: (1, 1) -> 45, (-1, 1) -> 135, (-1, -1) -> -135, (-0.5, 0) -> 180.
-inline double AngleDegrees(double re, double im) {
-  if (im == 0) return re >= 0 ? 0.0 : 180.0;
-  const double a = std::atan(im / re) * 180.0 * kOneOverPi;
-  if (re > 0) return a;
-  return im > 0 ? a + 180.0 : a - 180.0;
-}
-
 }  // namespace
-
-namespace {
-
-inline void SampleMaToRi(CDataset& sample) {
-  const double m = sample.ValueA;
-  const double theta = ToRadians(sample.ValueB);
-  sample.ValueA = m * std::cos(theta);
-  sample.ValueB = m * std::sin(theta);
-}
-
-inline void SampleDbToMa(CDataset& sample) { sample.ValueA = std::pow(10.0, 0.05 * sample.ValueA); }
-
-}  // namespace
-
-CDataset SampleAsRi(CDataset sample, int32_t format) {
-  if (format == kFormatRI) return sample;
-  if (format == kFormatDB) SampleDbToMa(sample);
-  SampleMaToRi(sample);
-  return sample;
-}
 
 void MaToRi(CTouchstone& network) {
   ClearUpperVectorState();
-  ForEachSample(network, SampleMaToRi);
+  ForEachSample(network, [](CDataset& sample) { sample = SampleMaToRi(sample); });
   network.DataFormat = kFormatRI;
 }
 
 bool MaToDb(CTouchstone& network) {
   ClearUpperVectorState();
   if (AnySample(network, [](const CDataset& sample) { return sample.ValueA == 0; })) return false;
-  ForEachSample(network, [](CDataset& sample) {
-    if (sample.ValueA < 0) {
-      sample.ValueA = -sample.ValueA;
-      sample.ValueB = WrapDegrees(sample.ValueB + 180.0);
-    }
-    sample.ValueA = 20.0 * std::log10(sample.ValueA);
-  });
+  ForEachSample(network, [](CDataset& sample) { sample = SampleMaToDb(sample); });
   network.DataFormat = kFormatDB;
   return true;
 }
 
 void DbToMa(CTouchstone& network) {
   ClearUpperVectorState();
-  ForEachSample(network, SampleDbToMa);
+  ForEachSample(network, [](CDataset& sample) { sample = SampleDbToMa(sample); });
   network.DataFormat = kFormatMA;
 }
 
 bool RiToMa(CTouchstone& network) {
   ClearUpperVectorState();
   if (AnySample(network, [](const CDataset& s) { return s.ValueB != 0 && s.ValueA == 0; })) return false;
-  ForEachSample(network, [](CDataset& sample) {
-    const double re = sample.ValueA, im = sample.ValueB;
-    sample.ValueA = std::sqrt(re * re + im * im);
-    sample.ValueB = AngleDegrees(re, im);
-  });
+  ForEachSample(network, [](CDataset& sample) { sample = SampleRiToMa(sample); });
   network.DataFormat = kFormatMA;
   return true;
 }

@@ -8,7 +8,9 @@
 //
 // Each conversion assumes the samples really are in its source form and
 // sets DataFormat to its target form. A conversion that refuses changes
-// nothing at all.
+// nothing at all. The arithmetic for one sample is in
+// netmath/SampleFormats.h, shared with everything that converts a sample
+// without changing the network.
 #pragma once
 
 #include "touchstone/Network.h"
@@ -30,12 +32,6 @@ bool RiToMa(CTouchstone& network);
 
 // DB -> MA -> RI. Never refuses.
 void DbToRi(CTouchstone& network);
-
-// One sample held in `format` as RI, by the same arithmetic as the
-// conversions of the whole network into RI (DB through MA; any format code
-// but DB and RI counts as MA, as ConvertFormat does). For work that must
-// not change the network before it is sure to finish.
-CDataset SampleAsRi(CDataset sample, int32_t format);
 
 // Brings the samples into `format` by the same routes as the format buttons
 // (DB <-> RI through MA), without their refusal paths: false, with the

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "netmath/Formats.h"
+#include "netmath/SampleFormats.h"
 #include "touchstone/VectorState.h"
 #include "workers/Workers.h"
 
@@ -116,7 +117,7 @@ class CPointConverter {
     std::vector<CDataset> z(count);
     int64_t failed = 0;
     for (std::size_t i = first; i < last; ++i) {
-      for (std::size_t k = 0; k < count; ++k) s_[k] = SampleAsRi(network.Traces[k][i], format);
+      for (std::size_t k = 0; k < count; ++k) s_[k] = SampleToRi(network.Traces[k][i], format);
       if (!Convert(s_.data(), z.data())) ++failed;
       for (std::size_t k = 0; k < count; ++k) result[k * points + i] = z[k];
     }
@@ -263,10 +264,10 @@ CConversionResult ConvertToZ11Port2Short(CTouchstone& network) {
   CTrace& gamma = single.Traces[0];
   const CDataset one{1.0, 0.0};
   for (std::size_t i = 0; i < points; ++i) {
-    const CDataset s11 = SampleAsRi(network.Traces[0][i], format);
-    const CDataset s21 = SampleAsRi(network.Traces[1][i], format);
-    const CDataset s12 = SampleAsRi(network.Traces[2][i], format);
-    const CDataset s22 = SampleAsRi(network.Traces[3][i], format);
+    const CDataset s11 = SampleToRi(network.Traces[0][i], format);
+    const CDataset s21 = SampleToRi(network.Traces[1][i], format);
+    const CDataset s12 = SampleToRi(network.Traces[2][i], format);
+    const CDataset s22 = SampleToRi(network.Traces[3][i], format);
     CDataset num, den, q;
     ComplexMul(s21, s12, num);
     ComplexAdd(one, s22, den);

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The conversions of one sample between the three number forms, for the
-// drawings and tables that show a sample in another form without changing
-// it. They are the formulas of the in-place conversions of a whole network
-// (netmath/Formats.cpp), operation for operation: a test checks that both
-// give the same bits.
+// The conversions of one sample between the three number forms: the one
+// place of these formulas. The in-place conversions of a whole network
+// (netmath/Formats.cpp) run them over every sample; the drawings and tables
+// that show a sample in another form without changing it, and S to Z, which
+// reads every sample as RI, call them on one sample. So a sample shown in
+// DB is bit for bit what the DB button leaves in the network. Inline, so
+// that the conversion loops over millions of samples inline them.
 //
 //   MA (2, 90)  ->  RI (1.2e-16, 2)  ->  MA (2, 90)
 //   MA (2, 90)  ->  DB (6.0206, 90)  ->  MA (2, 90)
@@ -87,5 +89,6 @@ inline CDataset ConvertSample(CDataset s, int32_t from, int32_t to) {
   return s;
 }
 
-// The sample as a complex value (re, im), whatever its form.
+// The sample as a complex value (re, im), whatever its form (any format
+// code but DB and RI counts as MA, as ConvertFormat does).
 inline CDataset SampleToRi(CDataset s, int32_t from) { return ConvertSample(s, from, kFormatRI); }

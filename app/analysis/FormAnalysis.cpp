@@ -53,6 +53,9 @@ QString Number(std::optional<double> value, int digits = 6) {
   return value ? QString::number(*value, 'g', digits) : kNoValue;
 }
 
+// An angle in degrees with two decimals: "-20.00".
+QString Degrees(std::optional<double> value) { return value ? QString::number(*value, 'f', 2) : kNoValue; }
+
 // "45 + j60", "45 - j60"
 QString ImpedanceText(const CMarkerValues& v) {
   if (!v.ZRe || !v.ZIm) return kNoValue;
@@ -196,7 +199,8 @@ void TFormAnalysis::CreateControls() {
                                QStringLiteral("dB"), QStringLiteral("Angle (\u00b0)"),
                                QStringLiteral("Z = R + jX (\u03a9)"), QStringLiteral("L / C"),
                                QStringLiteral("VSWR"), QStringLiteral("Return loss (dB)"),
-                               QStringLiteral("Group delay")};
+                               QStringLiteral("Group delay"), QStringLiteral("\u0394 dB"),
+                               QStringLiteral("\u0394 angle (\u00b0)")};
   TableMarkers->setColumnCount(static_cast<int>(headers.size()));
   TableMarkers->setHorizontalHeaderLabels(headers);
   TableMarkers->verticalHeader()->setVisible(false);
@@ -499,11 +503,17 @@ void TFormAnalysis::UpdateTable() {
   TableMarkers->setUpdatesEnabled(false);
   TableMarkers->setRowCount(count);
   TableMarkers->horizontalHeaderItem(1)->setText(QStringLiteral("Frequency (%1)").arg(Local(scene.UnitText)));
+  // The compared traces' differences to the network's, at marker 0 only.
+  const std::vector<std::optional<CMarkerDifference>> differences =
+      scene.Cursor && !rows.empty() ? MarkerDifferences(scene.Traces, rows[0])
+                                    : std::vector<std::optional<CMarkerDifference>>();
   int row = 0;
   for (std::size_t m = 0; m < rows.size(); ++m) {
     const int marker = scene.Cursor ? static_cast<int>(m) : static_cast<int>(m) + 1;
     for (std::size_t t = 0; t < rows[m].Traces.size(); ++t, ++row) {
       const CMarkerValues& v = rows[m].Traces[t];
+      const CMarkerDifference* difference =
+          marker == 0 && t < differences.size() && differences[t] ? &*differences[t] : nullptr;
       const QString cells[] = {Local(names[m]),
                                QString::number(rows[m].Frequency, 'g', 9),
                                Local(v.Trace),
@@ -511,12 +521,14 @@ void TFormAnalysis::UpdateTable() {
                                Number(v.Im),
                                Number(v.Mag),
                                Number(v.Db, 5),
-                               v.Angle ? QString::number(*v.Angle, 'f', 2) : kNoValue,
+                               Degrees(v.Angle),
                                v.Reflection ? ImpedanceText(v) : QString(),
                                v.Reflection ? ElementText(v) : QString(),
                                v.Reflection ? Number(v.Vswr, 5) : QString(),
                                v.Reflection ? Number(v.ReturnLoss, 5) : QString(),
-                               v.GroupDelay ? Local(SiText(*v.GroupDelay, "s")) : kNoValue};
+                               v.GroupDelay ? Local(SiText(*v.GroupDelay, "s")) : kNoValue,
+                               difference ? Number(difference->Db, 5) : QString(),
+                               difference ? Degrees(difference->Angle) : QString()};
       for (int c = 0; c < static_cast<int>(std::size(cells)); ++c) {
         QTableWidgetItem* item = TableMarkers->item(row, c);
         if (item == nullptr) {

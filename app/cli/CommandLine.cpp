@@ -80,7 +80,7 @@ Pictures and tables (each export option alone or with the others):
                         follow FILE's in the CSV, interpolated onto FILE's
                         frequencies; with --markers its marker table follows
                         FILE's ("compared" in JSON); the Analysis pictures
-                        show it too; not with --quantity (up to 8 times)
+                        and the --quantity table show it too (up to 8 times)
   --quantity Q          with --export-csv: one column of Q per trace instead
                         of the format's two; with --export-plot: the plotted
                         quantity. Q is one of db, mag, phase, phase-unwrapped,
@@ -276,12 +276,9 @@ CRequest ParseArguments(const QStringList& arguments, bool& help, bool& version)
   for (const QCommandLineOption* option : {&logX, &logYA, &logYB, &cursor})
     if (parser.isSet(*option) && !request.Exporting())
       throw CExit{kExitUsage, "--" + Std(option->names().front()) + " goes with the --export options"};
-  // Compared files reach every picture, the CSV table of the shown traces
-  // and the marker table; the table of one quantity does not take them.
-  if (!request.Compare.empty() &&
-      (!(request.Exporting() || request.MarkersWanted) || parser.isSet(quantity)))
-    throw CExit{kExitUsage, "--compare goes with the --export options (not with --quantity) "
-                            "and --markers"};
+  // Compared files reach every picture, both CSV tables and the marker table.
+  if (!request.Compare.empty() && !(request.Exporting() || request.MarkersWanted))
+    throw CExit{kExitUsage, "--compare goes with the --export options and --markers"};
   if (request.MarkersWanted) request.Markers = ParseMarkers(parser.value(markers));
   if (parser.isSet(quantity)) {
     if (request.Exports.Csv.empty() && request.Exports.Plot.empty())

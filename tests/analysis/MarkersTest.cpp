@@ -2,7 +2,9 @@
 #include "analysis/Markers.h"
 
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <string>
 
 #include "TestSupport.h"
 #include "touchstone/Json.h"
@@ -121,6 +123,69 @@ TEST(MarkerTableOfNetworkTest, ReadsOnlyRoundTheMarkersWithTheSameResult) {
       EXPECT_TRUE(close(a.Vswr, b.Vswr));
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MarkerDifferenceTest, DbAndWrappedAngleOrNothingWhereASideHasNoValue) {
+  const struct {
+    std::optional<double> Db, Angle;            // compared
+    std::optional<double> NetworkDb, NetworkAngle;
+    std::optional<double> DeltaDb, DeltaAngle;
+  } cases[] = {
+      {-6, 170, 0, -170, -6, -20},     // 340 wraps to -20
+      {-6, -170, 0, 170, -6, 20},      // -340 wraps to 20
+      {3, 90, 1, -90, 2, 180},         // 180 stays
+      {3, -90, 1, 90, 2, 180},         // -180 becomes 180
+      {0, 180, 0, -180, 0, 0},         // 360 is 0
+      {0, 10, 0, 30, 0, -20},
+      {std::nullopt, 0, -3, 45, std::nullopt, -45},  // compared value 0: no dB
+      {-3, 45, std::nullopt, std::nullopt, std::nullopt, std::nullopt},  // network: none
+  };
+  for (const auto& c : cases) {
+    CMarkerValues compared, network;
+    compared.Db = c.Db;
+    compared.Angle = c.Angle;
+    network.Db = c.NetworkDb;
+    network.Angle = c.NetworkAngle;
+    const CMarkerDifference d = MarkerDifference(compared, network);
+    EXPECT_EQ(d.Db, c.DeltaDb);
+    EXPECT_EQ(d.Angle, c.DeltaAngle) << (c.Angle ? *c.Angle : -999) << " " << (c.NetworkAngle ? *c.NetworkAngle : -999);
+  }
+}
+
+TEST(MarkerDifferenceTest, EachComparedTraceAgainstTheNetworksTraceOfItsName) {
+  // S11 and S21 of the network, then a file's S21 and S11: 1 GHz only.
+  const auto trace = [](std::string name, std::string with, CComplex value) {
+    CAnalysisTrace t;
+    t.Name = std::move(name);
+    t.ComparedWith = std::move(with);
+    t.Frequencies = std::make_shared<const std::vector<double>>(std::vector<double>{1.0});
+    t.Values = {value};
+    return t;
+  };
+  const std::vector<CAnalysisTrace> traces = {
+      trace("S11", "", {0.5, 0}), trace("S21", "", {0, 1}),
+      trace("sim.s2p: S21", "S21", {0, -0.5}), trace("sim.s2p: S11", "S11", {-0.25, 0}),
+      trace("sim.s2p: S12", "S12", {1, 0}),  // S12 is not shown
+  };
+  const CMarkerRow row = MarkerTable(traces, std::vector<double>{1.0})[0];
+  const std::vector<std::optional<CMarkerDifference>> d = MarkerDifferences(traces, row);
+  ASSERT_EQ(d.size(), 5u);
+  EXPECT_FALSE(d[0]);
+  EXPECT_FALSE(d[1]);
+  ASSERT_TRUE(d[2] && d[3]);
+  EXPECT_CLOSE(20 * std::log10(0.5), *d[2]->Db);  // j/2 against j
+  EXPECT_CLOSE(180.0, *d[2]->Angle);              // -90 - 90 = -180, that is 180
+  EXPECT_CLOSE(20 * std::log10(0.5), *d[3]->Db);  // -1/4 against 1/2
+  EXPECT_CLOSE(180.0, *d[3]->Angle);
+  EXPECT_FALSE(d[4]);
+  // Outside a trace's frequencies it has no value, and so no difference.
+  const CMarkerRow outside = MarkerTable(traces, std::vector<double>{2.0})[0];
+  EXPECT_FALSE(MarkerDifferences(traces, outside)[2]->Db);
+  EXPECT_FALSE(MarkerDifferences(traces, outside)[2]->Angle);
 }
 
 }  // namespace

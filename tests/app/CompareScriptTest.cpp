@@ -113,13 +113,23 @@ TEST(CompareMarkersScript, JsonCarriesAComparedListOfTheSameStructure) {
   EXPECT_NE(tail.find("{\"frequency\": 3, \"traces\": [{\"name\": \"S21\", \"re\": 8, \"im\": 8,"),
             std::string::npos) << tail;
   EXPECT_EQ(json.substr(json.size() - 3), "]}\n");
+}
 
-  // The table of one quantity does not take compared files.
-  process.start(QStringLiteral(QUELVORA_BINARY),
-                {"--export-csv", "x.csv", "--quantity", "db", "--compare",
-                 Fixture("compare_sim_mhz.s2p"), Fixture("compare_main.s2p")});
-  process.waitForFinished(-1);
-  EXPECT_EQ(process.exitCode(), 2);
+// The table of one quantity with the compared file's columns after the
+// network's: group delay computed on the file's own samples and interpolated,
+// against the independent table in compare_main_quantities.csv; the plot of
+// the quantity takes the file too.
+TEST_F(CompareScriptTest, TheQuantityTableCarriesTheComparedColumns) {
+  const CRun run = RunQuelvora({"--export-csv", Path("q.csv"), "--quantity", "group-delay", "--traces", "11,21",
+                                "--export-plot", Path("q.png"), "--compare", Fixture("compare_quantity_mhz.s2p"),
+                                Fixture("compare_main.s2p")});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  QFile file(Path("q.csv"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const std::string all = ReadFixture("compare_main_quantities.csv");
+  const std::size_t first = all.find('\n', all.find("# group-delay\n")) + 1;
+  ExpectCsvClose(all.substr(first, all.find("\n# ", first) + 1 - first), file.readAll().toStdString());
+  EXPECT_FALSE(QImage(Path("q.png")).isNull());
 }
 
 TEST_F(CompareScriptTest, TheSmithChartShowsTheComparedReflectionTraces) {

@@ -37,6 +37,11 @@ class CompareTest : public FormTest {
     QTest::mouseClick(form->PopupMenu1, Qt::LeftButton, {},
                       form->PopupMenu1->actionGeometry(item).center());
   }
+  // "Analysis…" from the same menu.
+  void OpenAnalysisWindow() {
+    Choose(form->Analysis);
+    ASSERT_NE(form->FormAnalysis, nullptr);
+  }
   // "Compare with File…" with these files chosen in the dialog.
   void Compare(std::vector<std::string> fixtures) {
     for (std::string& name : fixtures) name = FixturePath(name);
@@ -199,7 +204,9 @@ TEST_F(CompareSearchTest, TheLevelSearchFindsWhatItFindsWithoutComparedFiles) {
 
 }  // namespace
 
+#include <QLineEdit>
 #include <QTableWidget>
+#include <utility>
 
 #include "app/analysis/FormAnalysis.h"
 
@@ -207,9 +214,7 @@ namespace {
 
 TEST_F(CompareTest, TheAnalysisWindowShowsTheComparedTracesAndTheirMarkerValues) {
   Compare({"compare_sim_mhz.s2p"});
-  QTest::mouseClick(form->ImageA, Qt::RightButton, {}, QPoint(100, 100));
-  QTest::mouseClick(form->PopupMenu1, Qt::LeftButton, {},
-                    form->PopupMenu1->actionGeometry(form->Analysis).center());
+  OpenAnalysisWindow();
   ASSERT_NE(form->FormAnalysis, nullptr);
   TFormAnalysis& window = *form->FormAnalysis;
   std::vector<std::string> names;
@@ -225,6 +230,55 @@ TEST_F(CompareTest, TheAnalysisWindowShowsTheComparedTracesAndTheirMarkerValues)
   // Removing the comparisons takes the trace away there as well.
   form->RemoveComparisons->trigger();
   EXPECT_EQ(window.Picture.Scene.Traces.size(), 1u);
+}
+
+// The text of the marker table at (marker, trace) under the column headed
+// `header`; "missing" when there is no such row or column.
+std::string MarkerCell(const TFormAnalysis& window, const QString& marker, const QString& trace,
+                       const QString& header) {
+  const QTableWidget& table = *window.TableMarkers;
+  int column = -1;
+  for (int c = 0; c < table.columnCount(); ++c)
+    if (table.horizontalHeaderItem(c)->text() == header) column = c;
+  for (int r = 0; r < table.rowCount() && column >= 0; ++r)
+    if (table.item(r, 0)->text() == marker && table.item(r, 2)->text() == trace)
+      return table.item(r, column)->text().toStdString();
+  return "missing";
+}
+
+TEST_F(CompareTest, TheMarkerTableGivesTheComparedTracesDifferenceAtMarkerZero) {
+  Compare({"compare_sim_mhz.s2p"});
+  OpenAnalysisWindow();
+  ASSERT_NE(form->FormAnalysis, nullptr);
+  TFormAnalysis& window = *form->FormAnalysis;
+  const QString compared = QStringLiteral("compare_sim_mhz.s2p: S21"), deltaDb = QStringLiteral("\u0394 dB"),
+                deltaAngle = QStringLiteral("\u0394 angle (\u00b0)");
+  const auto delta = [&](const char* marker, const QString& trace) {
+    return std::make_pair(MarkerCell(window, QString::fromLatin1(marker), trace, deltaDb),
+                          MarkerCell(window, QString::fromLatin1(marker), trace, deltaAngle));
+  };
+  // The cursor at 2 GHz: the network's S21 is 13 + 14j, the file's lies
+  // halfway between (0, 2) at 1.5 GHz and (4, 6) at 2.5 GHz: 2 + 4j.
+  //   Δ dB = 10 log10(20 / 365) = -12.6126;
+  //   Δ angle = atan2(4, 2) - atan2(14, 13) = 63.4349 - 47.1211 = 16.3139.
+  ASSERT_EQ(window.Picture.Scene.Cursor, std::optional<double>(2.0));
+  EXPECT_EQ(delta("0", compared), std::make_pair(std::string("-12.613"), std::string("16.31")));
+  EXPECT_EQ(delta("0", QStringLiteral("S21")), std::make_pair(std::string(), std::string()));
+  // The slider's End key: 3 GHz, the file's last sample 8 + 8j beside
+  // 23 + 24j: 10 log10(128 / 1105) = -9.3615 dB, 45 - 46.2189 = -1.2189 deg.
+  QTest::mouseClick(form->TrackBar1, Qt::LeftButton, {}, QPoint(2, form->TrackBar1->height() / 2));
+  QTest::keyClick(form->TrackBar1, Qt::Key_End);
+  ASSERT_EQ(window.Picture.Scene.Cursor, std::optional<double>(3.0));
+  EXPECT_EQ(delta("0", compared), std::make_pair(std::string("-9.3615"), std::string("-1.22")));
+  // A marker typed in the window: its rows carry no difference.
+  QTest::keyClicks(window.EditMarkerFrequency, QStringLiteral("2.5"));
+  QTest::mouseClick(window.ButtonAddMarker, Qt::LeftButton);
+  EXPECT_EQ(delta("1", compared), std::make_pair(std::string(), std::string()));
+  EXPECT_NE(MarkerCell(window, QStringLiteral("1"), compared, QStringLiteral("Re")), "missing");
+  // Home: 1 GHz lies before the file's first frequency: no value, no difference.
+  QTest::keyClick(form->TrackBar1, Qt::Key_Home);
+  ASSERT_EQ(window.Picture.Scene.Cursor, std::optional<double>(1.0));
+  EXPECT_EQ(delta("0", compared), std::make_pair(std::string("\u2014"), std::string("\u2014")));
 }
 
 }  // namespace

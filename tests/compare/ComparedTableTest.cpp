@@ -45,7 +45,7 @@ TEST(ComparedTable, ComplexLinearInterpolation) {
       {std::nan(""), kFormatMA, std::nullopt},
   };
   for (const auto& c : cases) {
-    const std::optional<CDataset> value = InterpolateAt(file, 0, c.F, kUnitGHz, c.Format);
+    const std::optional<CDataset> value = ComparedValueAt(file, 0, c.F, kUnitGHz, c.Format);
     ASSERT_EQ(value.has_value(), c.Expected.has_value()) << c.F;
     if (!value) continue;
     EXPECT_NEAR(value->ValueA, c.Expected->ValueA, 1e-12) << c.F << " " << c.Format;
@@ -53,8 +53,8 @@ TEST(ComparedTable, ComplexLinearInterpolation) {
   }
   // A neighbour that is not finite gives NaN; no trace at all, nothing.
   const CTouchstone gap = OnePort({1, 2}, {{1, 0}, {std::nan(""), 0}}, kUnitGHz, kFormatRI);
-  EXPECT_TRUE(std::isnan(InterpolateAt(gap, 0, 1.5, kUnitGHz, kFormatRI)->ValueA));
-  EXPECT_FALSE(InterpolateAt(gap, 1, 1.5, kUnitGHz, kFormatRI));
+  EXPECT_TRUE(std::isnan(ComparedValueAt(gap, 0, 1.5, kUnitGHz, kFormatRI)->ValueA));
+  EXPECT_FALSE(ComparedValueAt(gap, 1, 1.5, kUnitGHz, kFormatRI));
 }
 
 std::string Table(const CComparedFiles& files, const CTouchstone& network,
