@@ -30,6 +30,7 @@ std::vector<CAnalysisTrace> ComparedAnalysisTraces(const CComparedFiles& files,
       CAnalysisTrace& trace = own[k];
       trace.ComparedWith = TraceName(network, names[k]);
       trace.Name = file.Name + ": " + trace.ComparedWith;
+      if (!trace.NotOnSmith.empty()) trace.NotOnSmith = file.Name + ": " + trace.NotOnSmith;
       trace.Frequencies = frequencies;
       trace.HzPerUnit = HzPerUnit(network.FrequencyUnit);
       traces.push_back(std::move(trace));

@@ -197,10 +197,10 @@ void TFormAnalysis::CreateControls() {
   const QStringList headers = {QStringLiteral("Marker"), QStringLiteral("Frequency"), QStringLiteral("Trace"),
                                QStringLiteral("Re"), QStringLiteral("Im"), QStringLiteral("Mag"),
                                QStringLiteral("dB"), QStringLiteral("Angle (\u00b0)"),
+                               QStringLiteral("\u0394 dB"), QStringLiteral("\u0394 angle (\u00b0)"),
                                QStringLiteral("Z = R + jX (\u03a9)"), QStringLiteral("L / C"),
                                QStringLiteral("VSWR"), QStringLiteral("Return loss (dB)"),
-                               QStringLiteral("Group delay"), QStringLiteral("\u0394 dB"),
-                               QStringLiteral("\u0394 angle (\u00b0)")};
+                               QStringLiteral("Group delay")};
   TableMarkers->setColumnCount(static_cast<int>(headers.size()));
   TableMarkers->setHorizontalHeaderLabels(headers);
   TableMarkers->verticalHeader()->setVisible(false);
@@ -522,13 +522,13 @@ void TFormAnalysis::UpdateTable() {
                                Number(v.Mag),
                                Number(v.Db, 5),
                                Degrees(v.Angle),
+                               difference ? Number(difference->Db, 5) : QString(),
+                               difference ? Degrees(difference->Angle) : QString(),
                                v.Reflection ? ImpedanceText(v) : QString(),
                                v.Reflection ? ElementText(v) : QString(),
                                v.Reflection ? Number(v.Vswr, 5) : QString(),
                                v.Reflection ? Number(v.ReturnLoss, 5) : QString(),
-                               v.GroupDelay ? Local(SiText(*v.GroupDelay, "s")) : kNoValue,
-                               difference ? Number(difference->Db, 5) : QString(),
-                               difference ? Degrees(difference->Angle) : QString()};
+                               v.GroupDelay ? Local(SiText(*v.GroupDelay, "s")) : kNoValue};
       for (int c = 0; c < static_cast<int>(std::size(cells)); ++c) {
         QTableWidgetItem* item = TableMarkers->item(row, c);
         if (item == nullptr) {

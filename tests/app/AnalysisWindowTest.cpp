@@ -165,8 +165,8 @@ TEST_F(AnalysisWindowTest, ADoubleClickAddsAMarkerAndAClickMovesTheMainCursor) {
   // The rows: marker 0 (the cursor) and marker 1 with S11's impedance there.
   ASSERT_EQ(2, window.TableMarkers->rowCount());
   EXPECT_EQ("1", TableText(window, 1, 0));
-  EXPECT_EQ("45 + j60", TableText(window, 1, 8));
-  EXPECT_EQ("47.75 nH", TableText(window, 1, 9));
+  EXPECT_EQ("45 + j60", TableText(window, 1, 10));
+  EXPECT_EQ("47.75 nH", TableText(window, 1, 11));
 
   // A click on S11 at 300 MHz moves the main cursor there.
   QTest::mouseClick(window.Plot, Qt::LeftButton, {}, SamplePixel(window, 0, 2));
@@ -193,7 +193,7 @@ TEST_F(AnalysisWindowTest, TypedMarkersAndRemovalFromTheTable) {
   EXPECT_EQ((std::vector<double>{150, 250, 275}), window.Picture.Scene.Markers);
   EXPECT_EQ(8, window.TableMarkers->rowCount());  // 4 markers x 2 traces
   // S12's group delay: 2.5 ns everywhere.
-  EXPECT_EQ("2.5 ns", TableText(window, 3, 12));
+  EXPECT_EQ("2.5 ns", TableText(window, 3, 14));
 
   // Refusals: not a number, outside the sweep.
   QTest::keyClicks(window.EditMarkerFrequency, QStringLiteral("abc"));

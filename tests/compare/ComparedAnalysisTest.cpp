@@ -27,6 +27,12 @@ TEST(ComparedAnalysis, TracesNamedByFileInTheNetworksUnit) {
   EXPECT_EQ(traces[1].Values[2], CComplex(8, 8));
   EXPECT_TRUE(traces[0].IsReflection());
   EXPECT_FALSE(traces[1].IsReflection());
+  // Each names the network's trace its differences are taken to, and the
+  // Smith chart's note names the file.
+  EXPECT_EQ(traces[1].ComparedWith, "S21");
+  EXPECT_EQ(traces[2].ComparedWith, "S11");
+  EXPECT_EQ(traces[0].NotOnSmith, "");
+  EXPECT_EQ(traces[1].NotOnSmith.rfind("compare_sim_mhz.s2p: S21 is a transmission", 0), 0u) << traces[1].NotOnSmith;
 
   network.ParameterKind = kKindZ;  // after S to Z: the S files are not shown
   EXPECT_TRUE(ComparedAnalysisTraces(files, network, marks).empty());
