@@ -2,6 +2,9 @@
 // Small networks built in code, shared by the tests of the core.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "touchstone/Network.h"
 
 // A 2-port of three frequency points 1, 2, 3 whose numbers count up 1, 2, 3 …
@@ -19,4 +22,15 @@ inline CTouchstone CountingTwoPort() {
     }
   }
   return network;
+}
+
+// A 1-port (one trace, S11) over the frequencies `f` in `unit`, its samples
+// `values` in `format`.
+inline CTouchstone OnePort(std::vector<double> f, std::vector<CDataset> values, int32_t unit, int32_t format) {
+  CTouchstone n;
+  n.FrequencyUnit = unit;
+  n.DataFormat = format;
+  for (double x : f) n.Frequencies.push_back({x});
+  n.Traces.push_back(std::move(values));
+  return n;
 }

@@ -7,20 +7,11 @@
 #include <sstream>
 #include <vector>
 
+#include "NetworkFixtures.h"
 #include "TestSupport.h"
 #include "touchstone/Load.h"
 
 namespace {
-
-CTouchstone OnePort(std::vector<double> f, std::vector<CDataset> values, int32_t unit,
-                    int32_t format) {
-  CTouchstone n;
-  n.FrequencyUnit = unit;
-  n.DataFormat = format;
-  for (double x : f) n.Frequencies.push_back({x});
-  n.Traces.push_back(values);
-  return n;
-}
 
 TEST(ComparedTable, ComplexLinearInterpolation) {
   // (1, 0 deg) at 1 GHz and (1, 90 deg) at 2 GHz, in MA. Halfway the real and

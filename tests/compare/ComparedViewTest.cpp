@@ -86,17 +86,6 @@ TEST(ComparedView, ASampleShownInAnotherFormatIsWhatTheButtonsWouldMake) {
   EXPECT_EQ(ConvertSample({0, -2}, kFormatRI, kFormatMA).ValueB, -90.0);
 }
 
-// A network of one trace (S11 of a 1-port) over `f`, values from `value`.
-CTouchstone OnePort(std::vector<double> f, std::vector<CDataset> values, int32_t unit,
-                    int32_t format) {
-  CTouchstone n;
-  n.FrequencyUnit = unit;
-  n.DataFormat = format;
-  for (double x : f) n.Frequencies.push_back({x});
-  n.Traces.push_back(values);
-  return n;
-}
-
 // One compared file holding `file` (of any kind: the list takes it as the
 // network's kind, so that a kind changed afterwards can be tested).
 CComparedFiles With(const CTouchstone& file) {
