@@ -226,17 +226,18 @@ inline bool HoldsNumbers(const char* p, const char* end) {
   return p != end && *p != '#' && *p != '[';
 }
 
-// Converts the numbers of the whole lines [p, end) (the last one ends with
-// LF) into `out`, cutting lines and tokens exactly as the load does: lines
-// at LF, CR LF or a lone CR, each cut at its first '!'. A line with a token
-// that is not a number is left to the load (kReadLive).
-void ConvertAhead(const char* p, const char* const end, CLinesAhead& out) {
-  out.Tokens.clear();
+// Cuts the whole lines [begin, end) (the last one ends with LF) and
+// converts their numbers into `out`, cutting lines and tokens exactly as the
+// load does: lines at LF, CR LF or a lone CR, each cut at its first '!'. A
+// line with a token that is not a number is left to the load (kReadLive).
+void ConvertAhead(const char* const begin, const char* const end, CLinesAhead& out) {
+  out.Lines.clear();
   out.Numbers.clear();
   const auto find = [end](const char* from, char c) {
     const void* found = std::memchr(from, c, static_cast<std::size_t>(end - from));
     return found != nullptr ? static_cast<const char*>(found) : end;
   };
+  const char* p = begin;
   const char* nextLf = find(p, '\n');
   const char* nextCr = find(p, '\r');
   while (p != end) {
@@ -246,12 +247,15 @@ void ConvertAhead(const char* p, const char* const end, CLinesAhead& out) {
     const char* next = lineEnd == end ? end : lineEnd + 1;
     if (lineEnd == nextCr && next != end && *next == '\n') ++next;
     const char* stop = lineEnd;
+    uint32_t comment = 0;
     if (const void* bang = std::memchr(p, '!', static_cast<std::size_t>(lineEnd - p))) {
       stop = static_cast<const char*>(bang);
+      comment = CLinesAhead::kHasComment;
     }
+    uint32_t tokens = CLinesAhead::kNoNumbers;
     if (HoldsNumbers(p, stop)) {
       const std::size_t first = out.Numbers.size();
-      uint32_t tokens = 0;
+      tokens = 0;
       for (const char* q = p;;) {
         while (q != stop && IsBlank(*q)) ++q;
         if (q == stop) break;
@@ -266,8 +270,8 @@ void ConvertAhead(const char* p, const char* const end, CLinesAhead& out) {
         ++tokens;
         q = after;
       }
-      out.Tokens.push_back(tokens);
     }
+    out.Lines.push_back({static_cast<uint32_t>(next - begin) | comment, tokens});
     p = next;
   }
 }
@@ -277,9 +281,9 @@ std::atomic<uint64_t> parallelFromSetting{0};
 
 constexpr uint64_t kParallelFrom = uint64_t{4} << 20;
 // At most this many bytes of input are converted ahead at a time: their
-// numbers take up to six times as much (a line "1" takes 2 bytes of input,
-// 4 for its token count and 8 for its number), which the load's allowance of
-// 64 MiB over the network must hold.
+// lines and numbers take up to eight times as much (a line "1" takes 2 bytes
+// of input, 8 for its entry in Lines and 8 for its number), which the load's
+// allowance of 64 MiB over the network must hold.
 constexpr std::size_t kMostAheadBytes = std::size_t{4} << 20;
 constexpr std::size_t kMostTaskBytes = std::size_t{512} << 10;
 // A task cut after the first LF past its TaskBytes grows with a long line;
@@ -459,6 +463,48 @@ void SetParallelReadSettings(CParallelReadSettings settings) {
   return p;
 }
 
+// Reads the whole lines of a task cut and converted ahead (ConvertAhead),
+// from `p`, as ReadLines reads them: the same progress reports, line count,
+// comments and line handling, but the line ends, the '!' of a comment and
+// the numbers come from `ahead`, so the bytes of a data line are hardly
+// looked at here. Returns where the task ends, or nullptr when the load ended.
+[[gnu::flatten]] const char* CLoad::ReadConvertedLines(const char* p, const char* const base,
+                                                       const CLinesAhead& ahead) {
+  const char* const start = p;
+  const double* numbers = ahead.Numbers.data();
+  for (const CLinesAhead::CLine& line : ahead.Lines) {
+    const char* const next = start + (line.Next & ~CLinesAhead::kHasComment);
+    LineOffset = PieceOffset + static_cast<uint64_t>(p - base);
+    if (LineOffset >= NextProgress) {
+      NextProgress = (LineOffset / kProgressStep + 1) * kProgressStep;
+      if (!Sink.OnProgress(LineOffset)) {
+        Fail(ReadStatus::kCancelled,
+             "Loading cancelled at line " + std::to_string(static_cast<long long>(State.LineCount) + 1) + ".");
+        return nullptr;
+      }
+    }
+    // The line ends before its LF, CR LF or CR.
+    const char* end = next - 1;
+    if (*end == '\n' && end != p && end[-1] == '\r') --end;
+    if (State.LineCount < std::numeric_limits<int32_t>::max()) ++State.LineCount;
+    if ((line.Next & CLinesAhead::kHasComment) != 0) {
+      const char* comment = static_cast<const char*>(std::memchr(p, '!', static_cast<std::size_t>(end - p)));
+      if (State.OptionLineNumber == 0 && !V2.Active)  // as in ReadCountedLine
+        ParseMixedModeComment(std::string_view(comment, static_cast<std::size_t>(end - comment)),
+                              Network.MixedModePairs);
+      end = comment;
+    }
+    LineTokens = line.Tokens;
+    if (LineTokens < kNotAhead) {
+      LineNumbers = numbers;
+      numbers += LineTokens;
+    }
+    if (!ReadLine(p, end)) return nullptr;
+    p = next;
+  }
+  return p;
+}
+
 namespace {
 
 // Converts the tasks ahead of the reading, in order, on helper threads:
@@ -491,7 +537,10 @@ class CConversionPipeline {
   CConversionPipeline(const CConversionPipeline&) = delete;
   CConversionPipeline& operator=(const CConversionPipeline&) = delete;
 
-  // Task i converted (the reader takes them in order).
+  // Task i converted (the reader takes them in order). While a helper is
+  // still converting it, this thread converts later tasks no helper has
+  // begun rather than sleep: waking up again costs more than a task's share
+  // on a virtual machine, and this thread never waits while there is work.
   const CLinesAhead& Take(std::size_t i) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (states_[i] == kWaiting) {
@@ -500,8 +549,21 @@ class CConversionPipeline {
       Convert(i);
       lock.lock();
       states_[i] = kDone;
-    } else {
-      changed_.wait(lock, [&] { return states_[i] == kDone; });
+    }
+    while (states_[i] != kDone) {
+      // Tasks i + 1 ... i + slots - 1 have free slots: the reader released every task before i.
+      std::size_t j = i + 1;
+      const std::size_t last = std::min(tasks_.size(), i + slots_.size());
+      while (j < last && states_[j] != kWaiting) ++j;
+      if (j == last) {
+        changed_.wait(lock, [&] { return states_[i] == kDone; });
+        break;
+      }
+      states_[j] = kConverting;
+      lock.unlock();
+      Convert(j);
+      lock.lock();
+      states_[j] = kDone;
     }
     return slots_[i % slots_.size()];
   }
@@ -526,7 +588,7 @@ class CConversionPipeline {
       ConvertAhead(tasks_[i].first, tasks_[i].second, ahead);
       ahead.Converted = true;
     } catch (const std::bad_alloc&) {  // the lines of this task are converted as they are read
-      ahead.Tokens = {};
+      ahead.Lines = {};
       ahead.Numbers = {};
     } catch (const std::length_error&) {
     }
@@ -585,23 +647,20 @@ const char* CLoad::ReadLinesInParallel(const char* p, const char* const end, con
     tasks.emplace_back(from, to);
     from = to;
   }
-  if (Ahead.size() < 2 * static_cast<std::size_t>(Threads)) Ahead.resize(2 * static_cast<std::size_t>(Threads));
+  // Slots for kMostAheadBytes of tasks, two per thread at least.
+  const std::size_t slots = std::clamp(kMostAheadBytes / TaskBytes, 2 * static_cast<std::size_t>(Threads),
+                                       16 * static_cast<std::size_t>(Threads));
+  if (Ahead.size() < slots) Ahead.resize(slots);
   {
     CConversionPipeline pipeline(tasks, Ahead, Threads - 1);
-    struct CForget {  // the stretch is not looked at after this call, whatever ends it
+    struct CForget {  // the numbers are not looked at after this call, whatever ends it
       CLoad& Load;
-      ~CForget() {
-        Load.Stretch = nullptr;
-        Load.LineTokens = kNotAhead;
-      }
+      ~CForget() { Load.LineTokens = kNotAhead; }
     } forget{*this};
     for (std::size_t t = 0; t < tasks.size(); ++t) {
       const CLinesAhead& ahead = pipeline.Take(t);
-      Stretch = ahead.Converted ? &ahead : nullptr;
-      StretchLine = 0;
-      StretchNumber = 0;
-      const char* const tail = ReadLines(tasks[t].first, tasks[t].second, base);
-      Stretch = nullptr;
+      const char* const tail = ahead.Converted ? ReadConvertedLines(tasks[t].first, base, ahead)
+                                               : ReadLines(tasks[t].first, tasks[t].second, base);
       LineTokens = kNotAhead;
       pipeline.Release(t);
       if (tail == nullptr) return nullptr;
@@ -620,14 +679,6 @@ bool CLoad::ReadCountedLine(const char* begin, const char* end) {
       ParseMixedModeComment(std::string_view(comment, static_cast<std::size_t>(end - comment)),
                             Network.MixedModePairs);
     end = comment;
-  }
-  LineTokens = kNotAhead;
-  if (Stretch != nullptr && HoldsNumbers(begin, end)) {  // the same test as ConvertAhead's
-    LineTokens = Stretch->Tokens[StretchLine++];
-    if (LineTokens != CLinesAhead::kReadLive) {
-      LineNumbers = Stretch->Numbers.data() + StretchNumber;
-      StretchNumber += LineTokens;
-    }
   }
   return ReadLine(begin, end);
 }
@@ -795,14 +846,18 @@ namespace {
 // Touches the fresh pages of a large reservation in one system call rather
 // than one page fault per 4 KiB as the samples arrive: on a virtual machine
 // each fault is expensive, and a big file takes tens of thousands of them.
+// Big reservations (a 1-port file's 150 MB trace) ask for huge pages first
+// (see AdviseHugePages).
 template <class T>
 void Prefault(T* first, std::size_t count) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
   constexpr std::size_t kPage = 4096;
   const auto begin = (reinterpret_cast<std::uintptr_t>(first) + kPage - 1) & ~(kPage - 1);
   const auto end = reinterpret_cast<std::uintptr_t>(first + count) & ~(kPage - 1);
-  if (end > begin && end - begin >= 16 * kPage)
+  if (end > begin && end - begin >= 16 * kPage) {
+    AdviseHugePages(reinterpret_cast<void*>(begin), end - begin);
     madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);  // best effort
+  }
 #else
   (void)first;
   (void)count;

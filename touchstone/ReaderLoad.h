@@ -40,17 +40,26 @@ struct CVersion2State {
   double PendingA = 0.0;     // the first number of a pair whose second is still to come
 };
 
-// The numbers of a stretch of whole lines, converted ahead of the load on a
-// worker thread. Lines count here when, after cutting at '!' and skipping
-// blanks, something is left that starts with neither '#' nor '[': the lines
-// that may hold numbers. For each, in order, its token count (kReadLive:
-// the line holds a token that is not a number and is read as usual, message
-// and all); their numbers follow each other in Numbers.
+// A stretch of whole lines cut and converted ahead of the load on a worker
+// thread: for each line, in order, where the next one starts and what it
+// holds. A line may hold numbers when, after cutting at '!' and skipping
+// blanks, something is left that starts with neither '#' nor '['; for such a
+// line Tokens is its token count (kReadLive: it holds a token that is not a
+// number and is read as usual, message and all), and its numbers follow
+// those of the lines before it in Numbers. Other lines have kNoNumbers.
 //
-//   "1 0.5 90\n! note\n 2 0.4 80 ! end\n" -> Tokens 3 3, Numbers 1 0.5 90 2 0.4 80
+//   "1 0.5 90\n! note\n 2 0.4 80 ! end\n"
+//     -> Lines {9, 3} {16 | kHasComment, kNoNumbers} {32 | kHasComment, 3},
+//        Numbers 1 0.5 90 2 0.4 80
 struct CLinesAhead {
   static constexpr uint32_t kReadLive = UINT32_MAX;
-  std::vector<uint32_t> Tokens;
+  static constexpr uint32_t kNoNumbers = UINT32_MAX - 1;
+  static constexpr uint32_t kHasComment = uint32_t{1} << 31;  // in Next: the line holds a '!'
+  struct CLine {
+    uint32_t Next;    // offset of the next line from the stretch's start, | kHasComment
+    uint32_t Tokens;  // token count, kReadLive or kNoNumbers
+  };
+  std::vector<CLine> Lines;
   std::vector<double> Numbers;
   bool Converted = false;  // false: nothing converted (a huge line, no memory); all lines read as usual
 };
@@ -80,6 +89,7 @@ class CLoad {
   // ---- Lines (Reader.cpp) ---------------------------------------------------
   const char* ReadLines(const char* p, const char* end, const char* base);
   const char* ReadLinesInParallel(const char* p, const char* end, const char* base);
+  const char* ReadConvertedLines(const char* p, const char* base, const CLinesAhead& ahead);
   bool ReadCountedLine(const char* begin, const char* end);
   bool ReadLine(const char* begin, const char* end);
   bool ReadOptionLine(const char* begin, const char* end);
@@ -107,10 +117,17 @@ class CLoad {
 
   // ---- Storage (Reader.cpp) ---------------------------------------------------
  public:
+  // Adds `item` at the end of `list`, and asks for the cache line after it
+  // ahead of time: a 32-port record appends to 1,024 lists in turn, too many
+  // streams for the processor to foresee, and each list's next line would
+  // otherwise be fetched from memory only when the store reaches it (most of
+  // the reading thread's time on such files). A prefetch past the end of
+  // the list's storage is harmless.
   template <class T>
   void Append(std::vector<T>& list, const T& item, std::size_t completed) {
     if (list.size() == list.capacity()) Grow(list, completed);
     list.push_back(item);
+    __builtin_prefetch(list.data() + list.size() + 64 / sizeof(T), 1);
   }
 
  private:
@@ -137,15 +154,12 @@ class CLoad {
   uint64_t NextProgress = kProgressStep;
 
   std::vector<double> Values;  // the numbers of the current line
-  // Lines converted ahead (ReadLinesInParallel): the stretch being read, the
-  // next of its lines and numbers, and the token count of the current line
-  // (kNotAhead when the line was not converted ahead).
-  static constexpr uint32_t kNotAhead = UINT32_MAX - 1;
+  // Lines converted ahead (ReadLinesInParallel): the token count of the
+  // current line and its numbers (kNotAhead: convert them as it is read).
+  static constexpr uint32_t kNotAhead = CLinesAhead::kNoNumbers;
   unsigned Threads = 1;          // 1: every line converted as it is read
   std::size_t TaskBytes = 0;
   std::vector<CLinesAhead> Ahead;
-  const CLinesAhead* Stretch = nullptr;
-  std::size_t StretchLine = 0, StretchNumber = 0;
   uint32_t LineTokens = kNotAhead;
   const double* LineNumbers = nullptr;
   std::size_t TokenCount = 0;

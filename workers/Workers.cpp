@@ -90,10 +90,24 @@ void ParallelFor(std::size_t count, unsigned threads, const std::function<void(s
   if (error) std::rethrow_exception(error);
 }
 
+void AdviseHugePages(void* data, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  if (bytes < 2 * kHugePage) return;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHugePage - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // best effort
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
 void PopulateFreshMemory(void* data, std::size_t bytes, unsigned threads) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
   constexpr std::size_t kPage = 4096;
   if (bytes < (std::size_t{1} << 20)) return;
+  AdviseHugePages(data, bytes);
   const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
   const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kPage - 1);
   if (end <= begin) return;

@@ -45,10 +45,19 @@ std::thread StartWorkerThread(std::function<void()> work);
 // the system has no thread to give (std::system_error); 0 ends it.
 void FailThreadStartsForTesting(unsigned count);
 
+// Asks for huge pages (2 MiB) for the whole 2 MiB blocks of a big fresh
+// buffer, where the system gives them on request (transparent huge pages in
+// "madvise" mode, Debian's default). The first write to every 4 KiB page is
+// expensive on a virtual machine, also after the page was populated (about
+// 10 us a page measured on a 2-core one: 0.4 s for a 160 MB network, more
+// than the conversion of its numbers on one core); a huge page takes one.
+// Best effort; buffers under 4 MiB are left alone.
+void AdviseHugePages(void* data, std::size_t bytes);
+
 // Touches the fresh pages of a big buffer in bulk before it is filled: one
 // system call per thread for its share of the pages rather than a page fault
 // per 4 KiB as the results arrive (on a virtual machine each fault is
 // expensive). Best effort: where it is not available nothing happens, and
 // the pages are touched as they are written. Buffers under 1 MiB are left
-// alone.
+// alone; big ones get huge pages where possible (AdviseHugePages).
 void PopulateFreshMemory(void* data, std::size_t bytes, unsigned threads);
