@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "touchstone/Json.h"
 #include "touchstone/NumberText.h"
 #include "touchstone/TraceNames.h"
+#include "workers/Workers.h"
 
 namespace {
 
@@ -39,6 +41,28 @@ std::string Padded(const std::string& text, std::size_t width) {
 
 }  // namespace
 
+namespace {
+
+// The extents of one stretch of a list: a task of DescribeNetwork.
+struct CStretchExtents {
+  std::optional<double> AMin, AMax, BMin, BMax;
+};
+
+// Lists are cut into stretches of this many values, each measured on its
+// own (on every core for a big network) and merged in order. Widen keeps
+// the first of equal values (0 before -0), so the merged extents are those
+// of one pass over the whole list, to the bit.
+constexpr std::size_t kStretch = std::size_t{1} << 16;
+
+// Widens [min, max] by the extents of a later stretch.
+void Merge(std::optional<double>& min, std::optional<double>& max, const std::optional<double>& partMin,
+           const std::optional<double>& partMax) {
+  if (partMin) Widen(min, max, *partMin);
+  if (partMax) Widen(min, max, *partMax);
+}
+
+}  // namespace
+
 CNetworkInfo DescribeNetwork(const CTouchstone& network) {
   CNetworkInfo info;
   info.Ports = network.PortCount();
@@ -47,18 +71,44 @@ CNetworkInfo DescribeNetwork(const CTouchstone& network) {
   info.Kind = ParameterLetter(network.ParameterKind);
   info.Format = FormatText(network.DataFormat);
   info.Reference = network.Reference;
-  for (const CFrequency& f : network.Frequencies) Widen(info.FrequencyMin, info.FrequencyMax, f.Frequency);
   const std::size_t named = std::min(network.Traces.size(),
                                      static_cast<std::size_t>(info.Ports) * info.Ports);
-  for (std::size_t t = 0; t < named; ++t) {
-    CTraceInfo trace;
-    trace.Name = TraceName(network, t);
-    trace.Samples = network.Traces[t].size();
-    for (const CDataset& sample : network.Traces[t]) {
-      Widen(trace.AMin, trace.AMax, sample.ValueA);
-      Widen(trace.BMin, trace.BMax, sample.ValueB);
+  // The tasks: (list, first value), where list `named` is the frequency list.
+  std::vector<std::pair<std::size_t, std::size_t>> tasks;
+  for (std::size_t list = 0; list <= named; ++list) {
+    const std::size_t size = list < named ? network.Traces[list].size() : network.Frequencies.size();
+    for (std::size_t first = 0; first < size; first += kStretch) tasks.emplace_back(list, first);
+  }
+  std::vector<CStretchExtents> extents(tasks.size());
+  ParallelFor(tasks.size(), tasks.size() > 4 ? WorkerThreadCount() : 1, [&](std::size_t i) {
+    const auto [list, first] = tasks[i];
+    CStretchExtents& out = extents[i];
+    if (list == named) {
+      const std::size_t last = std::min(network.Frequencies.size(), first + kStretch);
+      for (std::size_t k = first; k < last; ++k) Widen(out.AMin, out.AMax, network.Frequencies[k].Frequency);
+      return;
     }
-    info.Traces.push_back(std::move(trace));
+    const CTrace& trace = network.Traces[list];
+    const std::size_t last = std::min(trace.size(), first + kStretch);
+    for (std::size_t k = first; k < last; ++k) {
+      Widen(out.AMin, out.AMax, trace[k].ValueA);
+      Widen(out.BMin, out.BMax, trace[k].ValueB);
+    }
+  });
+  info.Traces.resize(named);
+  for (std::size_t t = 0; t < named; ++t) {
+    info.Traces[t].Name = TraceName(network, t);
+    info.Traces[t].Samples = network.Traces[t].size();
+  }
+  for (std::size_t i = 0; i < tasks.size(); ++i) {  // in order: the first of equal values stays
+    const CStretchExtents& part = extents[i];
+    if (tasks[i].first == named) {
+      Merge(info.FrequencyMin, info.FrequencyMax, part.AMin, part.AMax);
+      continue;
+    }
+    CTraceInfo& trace = info.Traces[tasks[i].first];
+    Merge(trace.AMin, trace.AMax, part.AMin, part.AMax);
+    Merge(trace.BMin, trace.BMax, part.BMin, part.BMax);
   }
   return info;
 }

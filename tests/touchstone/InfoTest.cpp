@@ -15,6 +15,7 @@
 #include "TestSupport.h"
 #include "touchstone/Json.h"
 #include "touchstone/Load.h"
+#include "workers/Workers.h"
 
 namespace {
 
@@ -112,6 +113,31 @@ TEST(Info, AnEmptyNetworkHasNoTracesAndNoRange) {
   const std::string json = InfoJson(DescribeNetwork(CTouchstone{}), "e");
   EXPECT_NE(json.find("\"frequency_min\": null,"), std::string::npos);
   EXPECT_NE(json.find("\"traces\": []\n}"), std::string::npos) << json;
+}
+
+// The summary of a big network is measured in stretches on several threads
+// and merged in order: the same to the bit as on one thread, also for equal
+// extremes of either sign (0 and -0 print as "0" and "-0") and for
+// stretches without a finite value.
+TEST(Info, ExtentsOnManyThreadsAreThoseOfOneThread) {
+  CTouchstone network;
+  const std::size_t points = 3 * 65536 + 17;
+  for (std::size_t i = 0; i < points; ++i) network.Frequencies.push_back({i % 65536 == 0 ? -0.0 : 0.0});
+  network.Traces.assign(4, CTrace(points, CDataset{0.0, -0.0}));
+  for (std::size_t i = 0; i < points; ++i) {
+    network.Traces[1][i] = {i < 65536 ? kNaN : (i % 2 == 0 ? 0.0 : -0.0), i % 65536 == 5 ? -kInf : 1.0 * (i % 7)};
+    network.Traces[2][i] = {i % 65536 == 1 ? -0.0 : 0.0, i + 1 == points ? -0.0 : 0.5};
+  }
+  network.Traces[3].assign(points, CDataset{kNaN, kInf});
+  network.Traces[0][0].ValueA = -0.0;  // trace 0: the first A is -0, every later stretch's first is 0
+  SetWorkerThreadCount(1);
+  const std::string one = InfoJson(DescribeNetwork(network), "n.s2p");
+  SetWorkerThreadCount(3);
+  const std::string three = InfoJson(DescribeNetwork(network), "n.s2p");
+  SetWorkerThreadCount(0);
+  EXPECT_EQ(three, one);
+  EXPECT_NE(one.find("\"a_min\": -0, \"a_max\": -0, \"b_min\": -0, \"b_max\": -0"), std::string::npos) << one;
+  EXPECT_NE(one.find("\"frequency_min\": -0,"), std::string::npos) << one;
 }
 
 // Writes `text` to a new file in the temporary folder and returns its path.
