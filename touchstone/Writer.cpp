@@ -21,7 +21,7 @@
 #include "touchstone/Reader.h"
 #include "touchstone/ReplaceFile.h"
 #include "touchstone/VectorState.h"
-#include "workers/HelperThreads.h"
+#include "workers/Workers.h"
 
 namespace {
 
@@ -76,9 +76,9 @@ void FormatRecords(const CTouchstone& network, std::size_t begin, std::size_t en
   buffer.resize(static_cast<std::size_t>(p - buffer.data()));
 }
 
-// The records go out in batches of about this many bytes (worst case) per
-// half; a large network's two halves of a batch are formatted on both cores
-// at once. The text does not depend on how the work is split.
+// The records go out in batches of about this many bytes (worst case); a
+// large network's batches are formatted on every core (WorkerThreadCount),
+// a few at a time. The text does not depend on how the work is split.
 constexpr std::size_t kBatchBytes = 1 << 21;
 constexpr std::size_t kPairBytes = 2 * (1 + kGeneralTextCapacity) + 2;
 constexpr std::size_t kParallelFrom = 1 << 16;  // smaller files: one core is quicker
@@ -167,21 +167,20 @@ CWriteResult WriteTouchstone(const CTouchstone& network, std::ostream& out) {
   // The frequency, a line end, and per pair two numbers, two tabs and
   // possibly the "\n\t" of a continuation line.
   const std::size_t recordBytes = kGeneralTextCapacity + 2 + network.Traces.size() * kPairBytes;
-  const std::size_t perHalf = std::max<std::size_t>(1, kBatchBytes / recordBytes);
-  const bool parallel = complete * recordBytes >= kParallelFrom;
-  std::vector<char> first, second;
+  const std::size_t perBatch = std::max<std::size_t>(1, kBatchBytes / recordBytes);
+  const unsigned threads = complete * recordBytes >= kParallelFrom ? WorkerThreadCount() : 1;
+  // Two batches per thread at a time, formatted on the worker threads and
+  // written in order.
+  std::vector<std::vector<char>> batches(threads == 1 ? 1 : 2 * static_cast<std::size_t>(threads));
   for (std::size_t begin = 0; begin < complete;) {
-    const std::size_t middle = std::min(complete, begin + perHalf);
-    const std::size_t end = parallel ? std::min(complete, middle + perHalf) : middle;
-    CHelperThreads helper;
-    if (end > middle)
-      helper.Run([&, middle, end] { FormatRecords(network, middle, end, recordBytes, second); });
-    FormatRecords(network, begin, middle, recordBytes, first);
-    helper.Join();
-    out.write(first.data(), static_cast<std::streamsize>(first.size()));
-    if (end > middle) out.write(second.data(), static_cast<std::streamsize>(second.size()));
+    const std::size_t count = std::min(batches.size(), (complete - begin + perBatch - 1) / perBatch);
+    ParallelFor(count, threads, [&](std::size_t b) {
+      const std::size_t first = begin + b * perBatch;
+      FormatRecords(network, first, std::min(complete, first + perBatch), recordBytes, batches[b]);
+    });
+    for (std::size_t b = 0; b < count; ++b) out.write(batches[b].data(), static_cast<std::streamsize>(batches[b].size()));
     if (!out) return {WriteStatus::kFileError, {}};
-    begin = end;
+    begin = std::min(complete, begin + count * perBatch);
   }
   out.flush();
   if (!out) return {WriteStatus::kFileError, {}};

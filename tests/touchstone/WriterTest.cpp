@@ -21,6 +21,7 @@
 #include "RecordingSink.h"
 #include "TestSupport.h"
 #include "ThreadStartFailure.h"
+#include "workers/Workers.h"
 
 namespace fs = std::filesystem;
 
@@ -219,8 +220,8 @@ TEST(Writer, EveryFileReadsBackAsTheSameNetwork) {
   EXPECT_GE(roundTrips, 10);
 }
 
-// A large network is formatted in batches on both cores: the text is the
-// records one after the other all the same.
+// A large network is formatted in batches on every worker thread: the text
+// is the records one after the other all the same, on 1, 2 or 3 threads.
 TEST(Writer, LargeNetworksGiveTheSameTextRecordByRecord) {
   CTouchstone large;
   large.Traces.resize(9);
@@ -236,7 +237,11 @@ TEST(Writer, LargeNetworksGiveTheSameTextRecordByRecord) {
     for (int k = 0; k < 9; ++k) large.Traces[k].push_back(one.Traces[k][0]);
   }
   EXPECT_GT(expected.size(), 8u << 20);
-  EXPECT_TRUE(Written(large) == expected);
+  for (const unsigned threads : {1u, 2u, 3u}) {
+    SetWorkerThreadCount(threads);
+    EXPECT_TRUE(Written(large) == expected) << threads << " threads";
+  }
+  SetWorkerThreadCount(0);
 }
 
 TEST(Writer, RaggedNetworkStopsWithTheListError) {
@@ -439,6 +444,7 @@ TEST(Writer, AThreadThatCannotStartLeavesTheWorkToTheCaller) {
   const std::string expected = Written(large);
   TemporaryFolder folder;
   const std::string path = folder / "large.s9p";
+  SetWorkerThreadCount(3);
   {
     CFailedThreadStarts noThreads;
     std::string text;
@@ -449,6 +455,7 @@ TEST(Writer, AThreadThatCannotStartLeavesTheWorkToTheCaller) {
     EXPECT_NO_THROW(result = SaveTouchstoneFile(large, path));
     EXPECT_EQ(WriteStatus::kWritten, result.Status) << result.Message;
   }
+  SetWorkerThreadCount(0);
   EXPECT_TRUE(FileText(path) == expected);
   EXPECT_EQ(std::vector<std::string>{"large.s9p"}, folder.Entries());
 }
