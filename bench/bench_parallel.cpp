@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Big files on every core: the reader on one thread and on two, in process
-// and as a whole `quelvora --info` run, and the peak memory of a big load.
+// and as a whole `quelvora --info` run, the peak memory of a big load, the
+// CSV export and Save of a 60 MB 4-port network, and the redraw after a cell
+// click with all 1,024 cells of a 32-port file marked.
+//
+//   bench_parallel                 # everything (a few minutes)
+//   bench_parallel reader save     # only the sections whose names contain a word:
+//                                  # reader16 reader1 memory info1 info32 csv save redraw
 //
 // The two cores of a shared virtual machine do not always give twice the
 // speed, so every two-thread figure is printed beside the machine's own
 // two-thread speed-up on a pure arithmetic loop, measured in the same run,
 // and as a share of it. Targets: the reader in process at least 85 % of the
-// machine's speed-up, `quelvora --info` at least 80 %. Beside them: the bare
+// machine's speed-up, `quelvora --info`, CSV export and Save at least 80 %.
+// Beside them: the bare
 // std::from_chars pass over the same bytes on one thread (the one-thread
 // limit of any reader) and the memory bandwidth of a memcpy loop.
 //
@@ -32,10 +39,15 @@
 #include <thread>
 #include <vector>
 
-#include "bench/BenchProcess.h"
 #include "bench/BenchFiles.h"
+#include "bench/BenchProcess.h"
+#include "bench/BenchSupport.h"
+#include "graph/RasterImage.h"
+#include "graph/Render.h"
+#include "netmath/TraceTable.h"
 #include "touchstone/Reader.h"
 #include "touchstone/TouchstoneFile.h"
+#include "touchstone/Writer.h"
 #include "workers/Workers.h"
 
 namespace {
@@ -218,40 +230,158 @@ void PrintInfoRun(const char* name, const std::string& path, double machine) {
 }
 #endif
 
+// ---- Writers: CSV export and Save --------------------------------------------
+
+// An output buffer that appends to a string reserved in advance.
+class CStringBuffer final : public std::streambuf {
+ public:
+  std::string Text;
+
+ protected:
+  std::streamsize xsputn(const char* data, std::streamsize count) override {
+    Text.append(data, static_cast<std::size_t>(count));
+    return count;
+  }
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) Text.push_back(traits_type::to_char_type(c));
+    return c;
+  }
+};
+
+// Times `write` (into memory) on 1 and 2 threads, fastest of 3 alternating rounds.
+void PrintWriterRun(const char* name, const std::function<void(std::ostream&)>& write, double machine) {
+  CStringBuffer buffer;
+  buffer.Text.reserve(std::size_t{160} << 20);
+  double best[2] = {1e300, 1e300};
+  for (int round = 0; round < 3; ++round) {
+    for (unsigned threads = 1; threads <= 2; ++threads) {
+      SetWorkerThreadCount(threads);
+      buffer.Text.clear();
+      std::ostream out(&buffer);
+      const auto start = Clock::now();
+      write(out);
+      best[threads - 1] = std::min(best[threads - 1], Seconds(start));
+    }
+  }
+  SetWorkerThreadCount(0);
+  const double speedUp = best[0] / best[1];
+  std::printf("  %-22s %6.1f MB  1 thread %7.1f ms  2 threads %7.1f ms  speed-up %.2f = %3.0f %% of the machine's %.2f\n",
+              name, static_cast<double>(buffer.Text.size()) / 1e6, best[0] * 1e3, best[1] * 1e3, speedUp,
+              100 * speedUp / machine, machine);
+}
+
+CTouchstone LoadNetworkOf(const std::string& bytes) {
+  CTouchstone network;
+  if (LoadNetwork(bytes, network).Status != ReadStatus::kComplete) std::printf("  load failed\n");
+  return network;
+}
+
+// ---- A cell click with every cell of a 32-port file marked -------------------
+
+// DrawGraphs of all 1,024 traces, as the window redraws both graphs after a
+// click on a cell; fastest of 3, on one thread and on two.
+void PrintRedraw(const CTouchstone& network) {
+  const std::vector<uint8_t> marks(network.Traces.size(), 1);
+  CGraphConf a, b;
+  ScaleToSelection(network, marks, a, b);
+  const CNumberLocale locale;
+  for (unsigned threads = 1; threads <= 2; ++threads) {
+    SetWorkerThreadCount(threads);
+    double best = 1e300;
+    for (int round = 0; round < 3; ++round) {
+      CRasterImage imageA, imageB;
+      const auto start = Clock::now();
+      DrawGraphs(network, marks, a, b, locale, imageA, imageB);
+      best = std::min(best, Seconds(start));
+    }
+    std::printf("  %u thread%s: both graphs redrawn in %6.1f ms (target: well under a second)\n", threads,
+                threads == 1 ? " " : "s", best * 1e3);
+  }
+  SetWorkerThreadCount(0);
+}
+
+std::vector<std::string> filters;
+
+// No words given: every section runs; else those whose name contains one.
+bool Wanted(const char* section) {
+  if (filters.empty()) return true;
+  for (const std::string& word : filters)
+    if (std::strstr(section, word.c_str()) != nullptr) return true;
+  return false;
+}
+
+void PrintLoad() {
+  std::ifstream load("/proc/loadavg");
+  std::string one, five;
+  load >> one >> five;
+  std::printf("Load average now: %s (1 min), %s (5 min); figures taken on a busy machine are noisy.\n", one.c_str(),
+              five.c_str());
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) filters.emplace_back(argv[i]);
   std::printf("The machine: %u cores; memcpy %.1f GB/s.\n", std::thread::hardware_concurrency(), MemcpyBandwidth());
+  PrintLoad();
 
-  std::printf("\nThe reader in process, fastest of 3 alternating rounds (target: 85 %% of the machine's speed-up):\n");
-  {
+  if (Wanted("reader16") || Wanted("reader1"))
+    std::printf("\nThe reader in process, fastest of 3 alternating rounds (target: 85 %% of the machine's speed-up):\n");
+  if (Wanted("reader16")) {
     const std::string sixteen = GenerateFile({"16port_10001", 16, 10001, true});
     PrintReaderInProcess("16-port 10,001 points", sixteen, MachineTwoThreadSpeedUp(3));
   }
-  {
+  if (Wanted("reader1")) {
     const std::string one = GenerateFile({"1port_3000000", 1, 3'000'000, false});
     PrintReaderInProcess("1-port 3,000,000 points", one, MachineTwoThreadSpeedUp(3));
   }
 
+  if (Wanted("csv") || Wanted("save")) {
+    std::printf("\nWriters on the 4-port 100,001-point network (60 MB file), into memory, fastest of 3 alternating "
+                "rounds (target: 80 %% of the machine's speed-up):\n");
+    const CTouchstone network = LoadNetworkOf(FileBytes(1));
+    if (Wanted("csv")) {
+      const std::vector<uint8_t> marks(network.Traces.size(), 1);
+      PrintWriterRun("CSV export, 16 traces", [&](std::ostream& out) { WriteTraceTable(network, marks, out); },
+                     MachineTwoThreadSpeedUp(3));
+    }
+    if (Wanted("save"))
+      PrintWriterRun("Save", [&](std::ostream& out) { WriteTouchstone(network, out); }, MachineTwoThreadSpeedUp(3));
+  }
+
   const std::string onePortPath = "/tmp/quelvora-bench-1port-10M.s1p";
   const std::string thirtyTwoPath = "/tmp/quelvora-bench-32port.s32p";
-  const std::size_t onePortSize = WriteGeneratedFile({"1port_10000000", 1, 10'000'000, false}, onePortPath);
-  std::printf("\nPeak resident memory of a load of the 1-port 10,000,000-point file (%.1f MB) from disk, in a child "
-              "process (target: extra at most 64 MiB):\n",
-              static_cast<double>(onePortSize) / 1e6);
-  PrintPeakMemory(onePortPath, 1);
-  PrintPeakMemory(onePortPath, 2);
+  std::size_t onePortSize = 0;
+  if (Wanted("memory") || Wanted("info1"))
+    onePortSize = WriteGeneratedFile({"1port_10000000", 1, 10'000'000, false}, onePortPath);
+  if (Wanted("memory")) {
+    std::printf("\nPeak resident memory of a load of the 1-port 10,000,000-point file (%.1f MB) from disk, in a child "
+                "process (target: extra at most 64 MiB):\n",
+                static_cast<double>(onePortSize) / 1e6);
+    PrintPeakMemory(onePortPath, 1);
+    PrintPeakMemory(onePortPath, 2);
+  }
+
+  if (Wanted("redraw")) {
+    std::printf("\nA cell click with all 1,024 cells of the 32-port 10,001-point file marked:\n");
+    PrintRedraw(LoadNetworkOf(GenerateFile({"32port_10001", 32, 10001, true})));
+  }
 
 #ifdef QUELVORA_BINARY
-  const std::size_t thirtyTwoSize = WriteGeneratedFile({"32port_10001", 32, 10001, true}, thirtyTwoPath);
-  std::printf("\nquelvora --info, whole process, file in the page cache, fastest of 3 alternating rounds "
-              "(target: 80 %% of the machine's speed-up):\n");
-  PrintInfoRun(("1-port, " + std::to_string(onePortSize / 1'000'000) + " MB").c_str(), onePortPath,
-               MachineTwoThreadSpeedUp(3));
-  PrintInfoRun(("32-port, " + std::to_string(thirtyTwoSize / 1'000'000) + " MB").c_str(), thirtyTwoPath,
-               MachineTwoThreadSpeedUp(3));
-  std::remove(thirtyTwoPath.c_str());
+  if (Wanted("info1") || Wanted("info32"))
+    std::printf("\nquelvora --info, whole process, file in the page cache, fastest of 3 alternating rounds "
+                "(target: 80 %% of the machine's speed-up):\n");
+  if (Wanted("info1"))
+    PrintInfoRun(("1-port, " + std::to_string(onePortSize / 1'000'000) + " MB").c_str(), onePortPath,
+                 MachineTwoThreadSpeedUp(3));
+  if (Wanted("info32")) {
+    const std::size_t thirtyTwoSize = WriteGeneratedFile({"32port_10001", 32, 10001, true}, thirtyTwoPath);
+    PrintInfoRun(("32-port, " + std::to_string(thirtyTwoSize / 1'000'000) + " MB").c_str(), thirtyTwoPath,
+                 MachineTwoThreadSpeedUp(3));
+    std::remove(thirtyTwoPath.c_str());
+  }
 #endif
-  std::remove(onePortPath.c_str());
+  if (onePortSize != 0) std::remove(onePortPath.c_str());
+  PrintLoad();
   return 0;
 }
