@@ -12,6 +12,7 @@
 
 #include "graph/AxisMapping.h"
 #include "touchstone/VectorState.h"
+#include "workers/Workers.h"
 
 namespace {
 
@@ -480,12 +481,15 @@ bool IsMonotonic(const CAxisMapping& map) {
          map.GetKind() == CAxisMapping::Kind::kCollapsed;
 }
 
+// `scans`, when given, holds the column scans worked out ahead
+// (ScanColumnsAhead), one per span.
 void DrawTraceFast(const std::vector<CColumnSpan>& spans, std::span<const CDataset> trace,
                    const CAxisMapping& mapA, const CAxisMapping& mapB, CCanvas& imageA,
-                   CCanvas& imageB) {
+                   CCanvas& imageB, const CColumnScan* scans = nullptr) {
   CColumnPen penA(imageA), penB(imageB);
   const bool monotonicA = IsMonotonic(mapA), monotonicB = IsMonotonic(mapB);
-  for (const CColumnSpan& span : spans) {
+  for (std::size_t index = 0; index < spans.size(); ++index) {
+    const CColumnSpan& span = spans[index];
     const std::size_t begin = span.Begin, end = std::min(span.End, trace.size());
     if (begin >= end) break;
     const double x = span.X;
@@ -495,7 +499,7 @@ void DrawTraceFast(const std::vector<CColumnSpan>& spans, std::span<const CDatas
       continue;
     }
     const CColumnScan scan = monotonicA || monotonicB
-                                 ? ScanColumn(trace, begin, end)
+                                 ? (scans != nullptr ? scans[index] : ScanColumn(trace, begin, end))
                                  : CColumnScan{0, 0, 0, 0, false};
     if (monotonicA && scan.Finite)
       FeedExtremes<&CDataset::ValueA>(penA, mapA, trace, begin, end, x, scan.LowA, scan.HighA);
@@ -505,6 +509,72 @@ void DrawTraceFast(const std::vector<CColumnSpan>& spans, std::span<const CDatas
       FeedExtremes<&CDataset::ValueB>(penB, mapB, trace, begin, end, x, scan.LowB, scan.HighB);
     else
       FeedEveryPoint<&CDataset::ValueB>(penB, mapB, trace, begin, end, x);
+  }
+}
+
+// The column scans of spans [first, last) of a trace, as DrawTraceFast would
+// make them one by one.
+void ScanColumnsAhead(const std::vector<CColumnSpan>& spans, std::span<const CDataset> trace, std::size_t first,
+                      std::size_t last, CColumnScan* scans) {
+  for (std::size_t index = first; index < last; ++index) {
+    const std::size_t begin = spans[index].Begin, end = std::min(spans[index].End, trace.size());
+    if (begin >= end) return;
+    if (!std::isnan(spans[index].X)) scans[index] = ScanColumn(trace, begin, end);
+  }
+}
+
+// A drawing of at least this many samples scans its columns (the lowest and
+// highest value of every pixel column, most of its time for long traces) on
+// every core first, then draws the traces in order on this thread: the
+// same pixels. Traces go in batches of at most kScanBatchSamples samples and
+// kScanBatchColumns column scans (their memory), cut into tasks of about
+// kScanTaskSamples samples.
+constexpr std::size_t kParallelDrawSamples = std::size_t{1} << 18;
+constexpr std::size_t kScanBatchSamples = std::size_t{4} << 20;
+constexpr std::size_t kScanBatchColumns = std::size_t{1} << 18;
+constexpr std::size_t kScanTaskSamples = std::size_t{1} << 16;
+
+// The marked traces drawn as DrawTraceFast draws them one after the other,
+// their column scans made on `threads` threads.
+void DrawTracesScannedAhead(const std::vector<const CTrace*>& traces, const std::vector<CColumnSpan>& spans,
+                            const CAxisMapping& mapA, const CAxisMapping& mapB, unsigned threads,
+                            CCanvas& imageA, CCanvas& imageB) {
+  struct CTask {
+    std::size_t Trace, First, Last;
+  };
+  std::vector<CColumnScan> scans;
+  std::vector<CTask> tasks;
+  for (std::size_t first = 0; first < traces.size();) {
+    std::size_t last = first, samples = 0;
+    while (last < traces.size() &&
+           (last == first || (samples + traces[last]->size() <= kScanBatchSamples &&
+                              (last - first + 1) * spans.size() <= kScanBatchColumns)))
+      samples += traces[last++]->size();
+    scans.resize((last - first) * spans.size());
+    tasks.clear();
+    for (std::size_t t = first; t < last; ++t) {
+      std::size_t from = 0, taken = 0;
+      for (std::size_t index = 0; index < spans.size(); ++index) {
+        taken += spans[index].End - spans[index].Begin;
+        if (taken >= kScanTaskSamples) {
+          tasks.push_back({t, from, index + 1});
+          from = index + 1;
+          taken = 0;
+        }
+      }
+      if (from < spans.size()) tasks.push_back({t, from, spans.size()});
+    }
+    ParallelFor(tasks.size(), threads, [&](std::size_t i) {
+      const CTask& task = tasks[i];
+      ScanColumnsAhead(spans, *traces[task.Trace], task.First, task.Last,
+                       scans.data() + (task.Trace - first) * spans.size());
+    });
+    for (std::size_t t = first; t < last; ++t) {
+      imageA.SetPen(kBlue);
+      imageB.SetPen(kBlue);
+      DrawTraceFast(spans, *traces[t], mapA, mapB, imageA, imageB, scans.data() + (t - first) * spans.size());
+    }
+    first = last;
   }
 }
 
@@ -538,6 +608,19 @@ CGraphLabels Draw(CTraceDrawing how, const CTouchstone& network, CMarks marks,
       how == CTraceDrawing::kFast ? ColumnSpans(columns) : std::vector<CColumnSpan>{};
   const CAxisMapping mapA = CAxisMapping::Make(a.YLog, a.Ymin, a.Ymax);
   const CAxisMapping mapB = CAxisMapping::Make(b.YLog, b.Ymin, b.Ymax);
+  if (how == CTraceDrawing::kFast && (IsMonotonic(mapA) || IsMonotonic(mapB))) {
+    std::vector<const CTrace*> marked;
+    std::size_t samples = 0;
+    ForEachMarkedTrace(network, marks, [&](const CTrace& trace) {
+      marked.push_back(&trace);
+      samples += trace.size();
+    });
+    const unsigned threads = samples >= kParallelDrawSamples ? WorkerThreadCount() : 1;
+    if (threads > 1) {
+      DrawTracesScannedAhead(marked, spans, mapA, mapB, threads, imageA, imageB);
+      return labels;
+    }
+  }
   ForEachMarkedTrace(network, marks, [&](const CTrace& trace) {
     imageA.SetPen(kBlue);
     imageB.SetPen(kBlue);

@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "graph/RasterImage.h"
 #include "graph/Render.h"
+#include "workers/Workers.h"
 
 namespace {
 
@@ -325,6 +326,48 @@ TEST(DrawGraphsFast, EqualsThePlainDrawing) {
     int blue = 0;
     for (int c = 0; c <= 500; ++c)
       for (int r = 0; r <= 240; ++r) blue += fastA.Pixel(c, r) == kBlue;
+    EXPECT_GT(blue, 500) << s.name;  // the comparison is not between blank images
+  }
+}
+
+// A big drawing scans its pixel columns on every worker thread before it
+// draws: the same pixels as on one thread. 16 traces of 300,001 points
+// (4.8 million samples) go in two batches, each trace in several tasks; one
+// trace is short, another ends in a single sample.
+TEST(DrawGraphsFast, OnManyThreadsEqualsOneThread) {
+  const int kPoints = 300001;
+  const Scenario scenarios[] = {
+      {"NaN and infinities, short traces", kPoints, Axes(0, 6, 0, 1), Axes(0, 6, -200, 200),
+       [](int t, int i) {
+         const double f = i / 300000.0;
+         const CDataset v{0.5 + 0.45 * std::sin(20 * f + t), 180 * std::sin(30 * f * (t + 1))};
+         if (i % 10013 == 0) return CDataset{kNaN, v.ValueB};
+         if (i % 7777 == 5) return CDataset{v.ValueA, -std::numeric_limits<double>::infinity()};
+         return v;
+       },
+       [](CTouchstone& n) {
+         n.Traces[1].resize(70000);
+         n.Traces[2].resize(1);
+         n.Frequencies[123456].Frequency = kNaN;
+       }},
+      {"log Y, one axis not monotonic", kPoints, Axes(0.01, 10, 0.001, 1, false, true), Axes(0.01, 10, 0, 0),
+       [](int t, int i) { return CDataset{0.002 + 0.5 * (1 + std::sin(i / 20000.0 + t)), Noise(t + 3, i)}; }},
+  };
+  for (const Scenario& s : scenarios) {
+    CTouchstone n = MakeNetwork(16, s.points, 0.01, 6, s.value);
+    s.tweak(n);
+    const std::vector<uint8_t> marks(16, 1);
+    CRasterImage oneA, oneB, manyA, manyB;
+    SetWorkerThreadCount(1);
+    DrawGraphs(n, marks, s.a, s.b, kPoint, oneA, oneB);
+    SetWorkerThreadCount(3);
+    DrawGraphs(n, marks, s.a, s.b, kPoint, manyA, manyB);
+    SetWorkerThreadCount(0);
+    EXPECT_TRUE(oneA == manyA) << s.name;
+    EXPECT_TRUE(oneB == manyB) << s.name;
+    int blue = 0;
+    for (int c = 0; c <= 500; ++c)
+      for (int r = 0; r <= 240; ++r) blue += oneA.Pixel(c, r) == kBlue;
     EXPECT_GT(blue, 500) << s.name;  // the comparison is not between blank images
   }
 }
