@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/Quantities.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -8,6 +9,7 @@
 
 #include "analysis/Derived.h"
 #include "touchstone/NumberText.h"
+#include "workers/Workers.h"
 
 namespace {
 
@@ -92,8 +94,16 @@ std::vector<double> ComputeQuantity(const CQuantity& quantity, const CAnalysisTr
   } else if (quantity.Id == QuantityId::kGroupDelay) {
     result = GroupDelay(trace.FrequencySpan(), trace.HzPerUnit, values);
   } else {
-    result.reserve(values.size());
-    for (CComplex value : values) result.push_back(Finite(value) ? quantity.OfSample(trace, value) : kNaN);
+    // Each sample on its own: a long trace in stretches of 64 Ki samples on
+    // every worker thread, the same numbers as one pass.
+    constexpr std::size_t kStretch = std::size_t{1} << 16;
+    result.resize(values.size());
+    const std::size_t stretches = (values.size() + kStretch - 1) / kStretch;
+    ParallelFor(stretches, stretches >= 4 ? WorkerThreadCount() : 1, [&](std::size_t k) {
+      const std::size_t last = std::min(values.size(), (k + 1) * kStretch);
+      for (std::size_t i = k * kStretch; i < last; ++i)
+        result[i] = Finite(values[i]) ? quantity.OfSample(trace, values[i]) : kNaN;
+    });
   }
   for (double& value : result)
     if (!std::isfinite(value)) value = kNaN;

@@ -2,12 +2,15 @@
 #include "analysis/Quantities.h"
 
 #include <cmath>
+#include <complex>
+#include <cstring>
 #include <numbers>
 #include <set>
 #include <sstream>
 
 #include "NetworkFixtures.h"
 #include "TestSupport.h"
+#include "workers/Workers.h"
 
 namespace {
 
@@ -118,6 +121,29 @@ TEST(QuantityTableTest, EveryQuantityOfOneReflectionSample) {
   }
   // One sample has no group delay.
   EXPECT_TRUE(std::isnan(ComputeQuantity(*FindQuantity("group-delay"), s11)[0]));
+}
+
+// A long trace's per-sample quantities are worked out in stretches on every
+// worker thread: the same numbers to the bit (NaN where none) as on one
+// thread, for every quantity, also where a sample is not finite or the
+// trace is shorter than its frequency list.
+TEST(QuantityTableTest, EveryQuantityOfALongTraceIsTheSameOnManyThreads) {
+  constexpr std::size_t kPoints = 300001;
+  std::vector<CComplex> values;
+  for (std::size_t i = 0; i < kPoints; ++i)
+    values.push_back(i % 9973 == 0 ? CComplex{NAN, 0} : std::polar(0.9 * std::cos(i * 1e-4), i * 0.37));
+  values[123457] = {1, 0};  // Γ = 1: no impedance, no VSWR
+  CAnalysisTrace s11 = Trace("S11", TraceRole::kReflection, values);
+  s11.Values.resize(kPoints - 1000);  // the last 1000 frequencies have no value
+  for (const CQuantity& quantity : Quantities()) {
+    SetWorkerThreadCount(1);
+    const std::vector<double> one = ComputeQuantity(quantity, s11);
+    SetWorkerThreadCount(3);
+    const std::vector<double> many = ComputeQuantity(quantity, s11);
+    SetWorkerThreadCount(0);
+    ASSERT_EQ(one.size(), many.size()) << quantity.Key;
+    EXPECT_EQ(0, std::memcmp(one.data(), many.data(), one.size() * sizeof(double))) << quantity.Key;
+  }
 }
 
 TEST(QuantityTableTest, NoValueWhereTheQuantityDoesNotExist) {
