@@ -143,6 +143,14 @@ TEST(QuantityTableTest, EveryQuantityOfALongTraceIsTheSameOnManyThreads) {
     SetWorkerThreadCount(0);
     ASSERT_EQ(one.size(), many.size()) << quantity.Key;
     EXPECT_EQ(0, std::memcmp(one.data(), many.data(), one.size() * sizeof(double))) << quantity.Key;
+    if (quantity.OfSample == nullptr) continue;
+    std::size_t wrong = 0;  // and each sample's value is that sample's own
+    for (std::size_t i = 0; i < many.size(); ++i) {
+      const CComplex v = s11.Values[i];
+      const double expected = std::isfinite(v.real()) && std::isfinite(v.imag()) ? quantity.OfSample(s11, v) : NAN;
+      wrong += std::isfinite(expected) ? many[i] != expected : !std::isnan(many[i]);
+    }
+    EXPECT_EQ(0u, wrong) << quantity.Key;
   }
 }
 
