@@ -509,15 +509,18 @@ namespace {
 
 // Converts the tasks ahead of the reading, in order, on helper threads:
 // task i goes into slot i % slots, and only once the reader has released
-// task i - slots, so the numbers in flight stay within the slots. The reader
-// takes the tasks in order; one that no helper has begun it converts itself,
-// so the load goes on (on this thread alone) when no helper could be started.
+// task i - slots and no conversion into that slot is still running, so the
+// numbers in flight stay within the slots (and one spare). The reader takes
+// the tasks in order; one that no helper has begun it converts itself, so
+// the load goes on (on this thread alone) when no helper could be started.
 class CConversionPipeline {
  public:
   using CTask = std::pair<const char*, const char*>;
 
-  CConversionPipeline(const std::vector<CTask>& tasks, std::vector<CLinesAhead>& slots, unsigned helpers)
-      : tasks_(tasks), slots_(slots), states_(tasks.size(), kWaiting) {
+  CConversionPipeline(const std::vector<CTask>& tasks, std::vector<CLinesAhead>& slots, CLinesAhead& spare,
+                      unsigned helpers)
+      : tasks_(tasks), slots_(slots), spare_(spare), states_(tasks.size(), kWaiting), inSpare_(tasks.size(), false),
+        slotBusy_(slots.size(), false) {
     try {
       for (unsigned h = 0; h < helpers; ++h) threads_.push_back(StartWorkerThread([this] { Help(); }));
     } catch (const std::system_error&) {  // fewer helpers, or none
@@ -540,32 +543,28 @@ class CConversionPipeline {
   // Task i converted (the reader takes them in order). While a helper is
   // still converting it, this thread converts later tasks no helper has
   // begun rather than sleep: waking up again costs more than a task's share
-  // on a virtual machine, and this thread never waits while there is work.
+  // on a virtual machine. When none is left, the helper's thread is not
+  // getting its time (a busy machine): task i is converted again here, into
+  // the spare, rather than waited for.
   const CLinesAhead& Take(std::size_t i) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (states_[i] == kWaiting) {
-      states_[i] = kConverting;
-      lock.unlock();
-      Convert(i);
-      lock.lock();
-      states_[i] = kDone;
-    }
-    while (states_[i] != kDone) {
-      // Tasks i + 1 ... i + slots - 1 have free slots: the reader released every task before i.
+    for (;;) {
+      if (states_[i] == kDone) return inSpare_[i] ? spare_ : slots_[i % slots_.size()];
+      if (states_[i] == kWaiting) {
+        ConvertHere(i, lock);
+        continue;
+      }
       std::size_t j = i + 1;
       const std::size_t last = std::min(tasks_.size(), i + slots_.size());
-      while (j < last && states_[j] != kWaiting) ++j;
-      if (j == last) {
-        changed_.wait(lock, [&] { return states_[i] == kDone; });
-        break;
+      while (j < last && !(states_[j] == kWaiting && SlotFree(j))) ++j;
+      if (j < last) {
+        ConvertHere(j, lock);
+        continue;
       }
-      states_[j] = kConverting;
       lock.unlock();
-      Convert(j);
-      lock.lock();
-      states_[j] = kDone;
+      Convert(i, spare_);
+      return spare_;  // the helper's result for task i goes unused
     }
-    return slots_[i % slots_.size()];
   }
 
   // The reader is done with task i: its slot may take task i + slots.
@@ -580,8 +579,26 @@ class CConversionPipeline {
  private:
   enum State : uint8_t { kWaiting, kConverting, kDone };
 
-  void Convert(std::size_t i) {
-    CLinesAhead& ahead = slots_[i % slots_.size()];
+  // Task j's slot holds no conversion still running (that of an earlier
+  // task, converted again by the reader and left to a slow helper).
+  bool SlotFree(std::size_t j) const { return !slotBusy_[j % slots_.size()]; }
+
+  // Converts task j on this thread (the reader's), into its slot or, while
+  // that is still taken, into the spare.
+  void ConvertHere(std::size_t j, std::unique_lock<std::mutex>& lock) {
+    states_[j] = kConverting;
+    inSpare_[j] = !SlotFree(j);
+    if (!inSpare_[j]) slotBusy_[j % slots_.size()] = true;
+    CLinesAhead& target = inSpare_[j] ? spare_ : slots_[j % slots_.size()];
+    lock.unlock();
+    Convert(j, target);
+    lock.lock();
+    states_[j] = kDone;
+    if (!inSpare_[j]) slotBusy_[j % slots_.size()] = false;
+    changed_.notify_all();
+  }
+
+  void Convert(std::size_t i, CLinesAhead& ahead) {
     ahead.Converted = false;
     if (static_cast<std::size_t>(tasks_[i].second - tasks_[i].first) > kLongestTask) return;  // a huge line
     try {
@@ -598,22 +615,30 @@ class CConversionPipeline {
     ClearUpperVectorState();
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      changed_.wait(lock, [&] { return stop_ || next_ >= tasks_.size() || next_ < released_ + slots_.size(); });
+      changed_.wait(lock, [&] {
+        return stop_ || next_ >= tasks_.size() ||
+               (next_ < released_ + slots_.size() && (states_[next_] != kWaiting || SlotFree(next_)));
+      });
       if (stop_ || next_ >= tasks_.size()) return;
       const std::size_t i = next_++;
       if (states_[i] != kWaiting) continue;  // the reader took it first
       states_[i] = kConverting;
+      slotBusy_[i % slots_.size()] = true;
       lock.unlock();
-      Convert(i);
+      Convert(i, slots_[i % slots_.size()]);
       lock.lock();
       states_[i] = kDone;
+      slotBusy_[i % slots_.size()] = false;
       changed_.notify_all();
     }
   }
 
   const std::vector<CTask>& tasks_;
   std::vector<CLinesAhead>& slots_;
+  CLinesAhead& spare_;
   std::vector<State> states_;
+  std::vector<bool> inSpare_;   // the reader converted the task into the spare
+  std::vector<bool> slotBusy_;  // a conversion into the slot is running
   std::size_t next_ = 0;      // the next task for a helper
   std::size_t released_ = 0;  // tasks the reader is done with
   bool stop_ = false;
@@ -652,7 +677,7 @@ const char* CLoad::ReadLinesInParallel(const char* p, const char* const end, con
                                        16 * static_cast<std::size_t>(Threads));
   if (Ahead.size() < slots) Ahead.resize(slots);
   {
-    CConversionPipeline pipeline(tasks, Ahead, Threads - 1);
+    CConversionPipeline pipeline(tasks, Ahead, Spare, Threads - 1);
     struct CForget {  // the numbers are not looked at after this call, whatever ends it
       CLoad& Load;
       ~CForget() { Load.LineTokens = kNotAhead; }

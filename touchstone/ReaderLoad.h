@@ -160,6 +160,7 @@ class CLoad {
   unsigned Threads = 1;          // 1: every line converted as it is read
   std::size_t TaskBytes = 0;
   std::vector<CLinesAhead> Ahead;
+  CLinesAhead Spare;  // a task the reading thread converts while its slot is still taken
   uint32_t LineTokens = kNotAhead;
   const double* LineNumbers = nullptr;
   std::size_t TokenCount = 0;
