@@ -137,21 +137,35 @@ bool WriteQuantityTable(std::span<const CAnalysisTrace> traces, const CQuantity&
     columns.push_back(std::move(column.Values));
   }
   buffer += '\n';
-  const std::size_t rows = traces.empty() || !traces[0].Frequencies ? 0 : traces[0].Frequencies->size();
-  char text[kGeneralTextCapacity];
-  for (std::size_t i = 0; i < rows; ++i) {
-    buffer.append(text, WriteGeneral(text, (*traces[0].Frequencies)[i]));
-    for (const std::vector<double>& column : columns) {
-      buffer += ',';
-      if (i < column.size() && std::isfinite(column[i])) buffer.append(text, WriteGeneral(text, column[i]));
-    }
-    buffer += '\n';
-    if (buffer.size() > (1 << 16)) {
-      out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-      buffer.clear();
-    }
-  }
   out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+  const std::size_t rows = traces.empty() || !traces[0].Frequencies ? 0 : traces[0].Frequencies->size();
+  // Rows [from, to) as text into `text`.
+  const auto formatRows = [&](std::size_t from, std::size_t to, std::string& text) {
+    char number[kGeneralTextCapacity];
+    for (std::size_t i = from; i < to; ++i) {
+      text.append(number, WriteGeneral(number, (*traces[0].Frequencies)[i]));
+      for (const std::vector<double>& column : columns) {
+        text += ',';
+        if (i < column.size() && std::isfinite(column[i])) text.append(number, WriteGeneral(number, column[i]));
+      }
+      text += '\n';
+    }
+  };
+  // Batches of about 16 Ki numbers; a big table's batches are formatted on
+  // every worker thread, two per thread at a time, and written in order.
+  const std::size_t rowsPerBatch = std::max<std::size_t>(1, (std::size_t{1} << 14) / (1 + columns.size()));
+  const unsigned threads = rows * (1 + columns.size()) >= (std::size_t{1} << 18) ? WorkerThreadCount() : 1;
+  std::vector<std::string> batches(threads == 1 ? 1 : 2 * static_cast<std::size_t>(threads));
+  for (std::size_t first = 0; first < rows && out;) {
+    const std::size_t count = std::min(batches.size(), (rows - first + rowsPerBatch - 1) / rowsPerBatch);
+    ParallelFor(count, threads, [&](std::size_t b) {
+      const std::size_t from = first + b * rowsPerBatch;
+      batches[b].clear();
+      formatRows(from, std::min(rows, from + rowsPerBatch), batches[b]);
+    });
+    for (std::size_t b = 0; b < count; ++b) out.write(batches[b].data(), static_cast<std::streamsize>(batches[b].size()));
+    first = std::min(rows, first + count * rowsPerBatch);
+  }
   out.flush();
   return static_cast<bool>(out);
 }

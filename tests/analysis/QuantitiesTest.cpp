@@ -10,6 +10,7 @@
 
 #include "NetworkFixtures.h"
 #include "TestSupport.h"
+#include "touchstone/NumberText.h"
 #include "workers/Workers.h"
 
 namespace {
@@ -192,6 +193,34 @@ TEST(QuantityTableTest, CsvHeaderUnitsAndEmptyFields) {
     ASSERT_TRUE(WriteQuantityTable(traces, *FindQuantity(c.Key), "GHz", out));
     EXPECT_EQ(c.Expected, out.str()) << c.Key;
   }
+}
+
+// A big table's rows are formatted in batches on every worker thread: the
+// same bytes on 1 and 3 threads as row after row, a shorter trace's missing
+// rows and the NaN values left empty.
+TEST(QuantityTableTest, ABigTableIsTheSameOnManyThreads) {
+  constexpr std::size_t kPoints = 100001;
+  std::vector<CComplex> values;
+  for (std::size_t i = 0; i < kPoints; ++i) values.push_back(i % 997 == 0 ? CComplex{NAN, 0} : std::polar(0.5, i * 0.01));
+  const std::vector<CAnalysisTrace> traces = {Trace("S11", TraceRole::kReflection, values),
+                                              Trace("S21", TraceRole::kOther, values),
+                                              Trace("S12", TraceRole::kOther, std::vector<CComplex>(values.begin(), values.begin() + 5000))};
+  const CQuantity& db = *FindQuantity("db");
+  std::string expected = "Frequency (GHz),S11 dB,S21 dB,S12 dB\n";
+  const std::vector<double> column = ComputeQuantity(db, traces[0]);
+  char text[kGeneralTextCapacity];
+  for (std::size_t i = 0; i < kPoints; ++i) {
+    expected.append(text, WriteGeneral(text, 1.0 + static_cast<double>(i)));
+    const std::string field = std::isfinite(column[i]) ? std::string(text, WriteGeneral(text, column[i])) : "";
+    expected += "," + field + "," + field + "," + (i < 5000 ? field : "") + "\n";
+  }
+  for (const unsigned threads : {1u, 3u}) {
+    SetWorkerThreadCount(threads);
+    std::ostringstream out;
+    ASSERT_TRUE(WriteQuantityTable(traces, db, "GHz", out));
+    EXPECT_TRUE(out.str() == expected) << threads << " threads";
+  }
+  SetWorkerThreadCount(0);
 }
 
 }  // namespace
