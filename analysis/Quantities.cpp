@@ -151,9 +151,9 @@ bool WriteQuantityTable(std::span<const CAnalysisTrace> traces, const CQuantity&
       text += '\n';
     }
   };
-  // Batches of about 16 Ki numbers; a big table's batches are formatted on
+  // Batches of about 128 Ki numbers; a big table's batches are formatted on
   // every worker thread, two per thread at a time, and written in order.
-  const std::size_t rowsPerBatch = std::max<std::size_t>(1, (std::size_t{1} << 14) / (1 + columns.size()));
+  const std::size_t rowsPerBatch = std::max<std::size_t>(1, (std::size_t{1} << 17) / (1 + columns.size()));
   const unsigned threads = rows * (1 + columns.size()) >= (std::size_t{1} << 18) ? WorkerThreadCount() : 1;
   std::vector<std::string> batches(threads == 1 ? 1 : 2 * static_cast<std::size_t>(threads));
   for (std::size_t first = 0; first < rows && out;) {

@@ -53,10 +53,13 @@ void FormatRows(const CTouchstone& network, const std::vector<std::size_t>& show
   }
 }
 
-// Numbers per batch of rows formatted by one task, and the table size from
-// which the batches are formatted on the worker threads (a few at a time,
-// written in order: the same bytes as on one thread).
-constexpr std::size_t kNumbersPerBatch = std::size_t{1} << 14;
+// Numbers per batch of rows formatted by one task (about 2 MB of text), and
+// the table size from which the batches are formatted on the worker threads
+// (a few at a time, written in order: the same bytes as on one thread).
+// Smaller batches cost more than they gain: every few batches start the
+// worker threads anew (16 Ki numbers a batch made two threads slower than
+// one on this machine).
+constexpr std::size_t kNumbersPerBatch = std::size_t{1} << 17;
 constexpr std::size_t kParallelNumbers = std::size_t{1} << 18;
 
 }  // namespace
