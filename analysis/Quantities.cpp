@@ -151,21 +151,19 @@ bool WriteQuantityTable(std::span<const CAnalysisTrace> traces, const CQuantity&
       text += '\n';
     }
   };
-  // Batches of about 128 Ki numbers; a big table's batches are formatted on
-  // every worker thread, two per thread at a time, and written in order.
-  const std::size_t rowsPerBatch = std::max<std::size_t>(1, (std::size_t{1} << 17) / (1 + columns.size()));
+  // Batches of about 16 Ki numbers; a big table's batches are formatted on
+  // every worker thread and written in order.
+  const std::size_t rowsPerBatch = std::max<std::size_t>(1, (std::size_t{1} << 14) / (1 + columns.size()));
   const unsigned threads = rows * (1 + columns.size()) >= (std::size_t{1} << 18) ? WorkerThreadCount() : 1;
-  std::vector<std::string> batches(threads == 1 ? 1 : 2 * static_cast<std::size_t>(threads));
-  for (std::size_t first = 0; first < rows && out;) {
-    const std::size_t count = std::min(batches.size(), (rows - first + rowsPerBatch - 1) / rowsPerBatch);
-    ParallelFor(count, threads, [&](std::size_t b) {
-      const std::size_t from = first + b * rowsPerBatch;
-      batches[b].clear();
-      formatRows(from, std::min(rows, from + rowsPerBatch), batches[b]);
-    });
-    for (std::size_t b = 0; b < count; ++b) out.write(batches[b].data(), static_cast<std::streamsize>(batches[b].size()));
-    first = std::min(rows, first + count * rowsPerBatch);
-  }
+  FormatInOrder(
+      (rows + rowsPerBatch - 1) / rowsPerBatch, threads,
+      [&](std::size_t b, std::string& text) {
+        const std::size_t from = b * rowsPerBatch;
+        formatRows(from, std::min(rows, from + rowsPerBatch), text);
+      },
+      [&](const std::string& text) {
+        return static_cast<bool>(out.write(text.data(), static_cast<std::streamsize>(text.size())));
+      });
   out.flush();
   return static_cast<bool>(out);
 }

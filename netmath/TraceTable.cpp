@@ -53,13 +53,11 @@ void FormatRows(const CTouchstone& network, const std::vector<std::size_t>& show
   }
 }
 
-// Numbers per batch of rows formatted by one task (about 2 MB of text), and
-// the table size from which the batches are formatted on the worker threads
-// (a few at a time, written in order: the same bytes as on one thread).
-// Smaller batches cost more than they gain: every few batches start the
-// worker threads anew (16 Ki numbers a batch made two threads slower than
-// one on this machine).
-constexpr std::size_t kNumbersPerBatch = std::size_t{1} << 17;
+// Numbers per batch of rows formatted by one task (about 300 KB of text, so
+// a batch is still in the cache when it is written), and the table size
+// from which the batches are formatted on the worker threads (written in
+// order: the same bytes as on one thread).
+constexpr std::size_t kNumbersPerBatch = std::size_t{1} << 14;
 constexpr std::size_t kParallelNumbers = std::size_t{1} << 18;
 
 }  // namespace
@@ -90,18 +88,16 @@ bool WriteTraceTable(const CTouchstone& network, CMarks marks, std::ostream& out
     out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
   } else {
     const std::size_t rowsPerBatch = std::max<std::size_t>(1, kNumbersPerBatch / perRow);
-    std::vector<std::string> batches(2 * static_cast<std::size_t>(threads));
-    for (std::size_t first = 0; first < rows && out;) {
-      const std::size_t count = std::min(batches.size(), (rows - first + rowsPerBatch - 1) / rowsPerBatch);
-      ParallelFor(count, threads, [&](std::size_t b) {
-        ClearUpperVectorState();
-        const std::size_t from = first + b * rowsPerBatch;
-        batches[b].clear();
-        FormatRows(network, shown, from, std::min(rows, from + rowsPerBatch), batches[b]);
-      });
-      for (std::size_t b = 0; b < count; ++b) out.write(batches[b].data(), static_cast<std::streamsize>(batches[b].size()));
-      first = std::min(rows, first + count * rowsPerBatch);
-    }
+    FormatInOrder(
+        (rows + rowsPerBatch - 1) / rowsPerBatch, threads,
+        [&](std::size_t b, std::string& text) {
+          ClearUpperVectorState();
+          const std::size_t from = b * rowsPerBatch;
+          FormatRows(network, shown, from, std::min(rows, from + rowsPerBatch), text);
+        },
+        [&](const std::string& text) {
+          return static_cast<bool>(out.write(text.data(), static_cast<std::streamsize>(text.size())));
+        });
   }
   out.flush();
   return static_cast<bool>(out);

@@ -69,17 +69,18 @@ std::size_t CompleteRecords(const CTouchstone& network) {
 
 // Records [begin, end) as text into `buffer`, which is sized for the worst case.
 void FormatRecords(const CTouchstone& network, std::size_t begin, std::size_t end,
-                   std::size_t recordBytes, std::vector<char>& buffer) {
+                   std::size_t recordBytes, std::string& buffer) {
   buffer.resize((end - begin) * recordBytes);
   char* p = buffer.data();
   for (std::size_t i = begin; i < end; ++i) p = WriteRecord(p, network, i);
   buffer.resize(static_cast<std::size_t>(p - buffer.data()));
 }
 
-// The records go out in batches of about this many bytes (worst case); a
-// large network's batches are formatted on every core (WorkerThreadCount),
-// a few at a time. The text does not depend on how the work is split.
-constexpr std::size_t kBatchBytes = 1 << 21;
+// The records go out in batches of about this many bytes (worst case), small
+// enough to be written while still in the cache; a large network's batches
+// are formatted on every core (WorkerThreadCount) and written in order. The
+// text does not depend on how the work is split.
+constexpr std::size_t kBatchBytes = 1 << 18;
 constexpr std::size_t kPairBytes = 2 * (1 + kGeneralTextCapacity) + 2;
 constexpr std::size_t kParallelFrom = 1 << 16;  // smaller files: one core is quicker
 
@@ -169,19 +170,16 @@ CWriteResult WriteTouchstone(const CTouchstone& network, std::ostream& out) {
   const std::size_t recordBytes = kGeneralTextCapacity + 2 + network.Traces.size() * kPairBytes;
   const std::size_t perBatch = std::max<std::size_t>(1, kBatchBytes / recordBytes);
   const unsigned threads = complete * recordBytes >= kParallelFrom ? WorkerThreadCount() : 1;
-  // Two batches per thread at a time, formatted on the worker threads and
-  // written in order.
-  std::vector<std::vector<char>> batches(threads == 1 ? 1 : 2 * static_cast<std::size_t>(threads));
-  for (std::size_t begin = 0; begin < complete;) {
-    const std::size_t count = std::min(batches.size(), (complete - begin + perBatch - 1) / perBatch);
-    ParallelFor(count, threads, [&](std::size_t b) {
-      const std::size_t first = begin + b * perBatch;
-      FormatRecords(network, first, std::min(complete, first + perBatch), recordBytes, batches[b]);
-    });
-    for (std::size_t b = 0; b < count; ++b) out.write(batches[b].data(), static_cast<std::streamsize>(batches[b].size()));
-    if (!out) return {WriteStatus::kFileError, {}};
-    begin = std::min(complete, begin + count * perBatch);
-  }
+  const bool written = FormatInOrder(
+      (complete + perBatch - 1) / perBatch, threads,
+      [&](std::size_t b, std::string& text) {
+        const std::size_t first = b * perBatch;
+        FormatRecords(network, first, std::min(complete, first + perBatch), recordBytes, text);
+      },
+      [&](const std::string& text) {
+        return static_cast<bool>(out.write(text.data(), static_cast<std::streamsize>(text.size())));
+      });
+  if (!written) return {WriteStatus::kFileError, {}};
   out.flush();
   if (!out) return {WriteStatus::kFileError, {}};
   if (complete < network.Frequencies.size()) {

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -88,6 +89,75 @@ void ParallelFor(std::size_t count, unsigned threads, const std::function<void(s
   work();
   for (std::thread& thread : started) thread.join();
   if (error) std::rethrow_exception(error);
+}
+
+bool FormatInOrder(std::size_t count, unsigned threads,
+                   const std::function<void(std::size_t, std::string&)>& format,
+                   const std::function<bool(const std::string&)>& write) {
+  if (threads <= 1 || count <= 1) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+      text.clear();
+      format(i, text);
+      if (!write(text)) return false;
+    }
+    return true;
+  }
+  const std::size_t slots = 2 * static_cast<std::size_t>(threads);
+  std::vector<std::string> texts(slots);
+  std::vector<char> ready(slots, 0);  // slot i % slots holds piece i, formatted, not yet written
+  std::mutex mutex;
+  std::condition_variable slotFreed;
+  std::size_t written = 0;  // pieces handed to write
+  bool writing = false;     // a thread is in the writing loop below
+  bool stopped = false;     // a write said stop, or a piece failed
+  const auto stop = [&] {
+    const std::lock_guard<std::mutex> lock(mutex);
+    stopped = true;
+    slotFreed.notify_all();
+  };
+  ParallelFor(count, threads, [&](std::size_t i) {
+    const std::size_t slot = i % slots;
+    {
+      // Piece i - slots, the slot's last occupant, was handed out before
+      // this one and never waits for it, so this wait ends.
+      std::unique_lock<std::mutex> lock(mutex);
+      slotFreed.wait(lock, [&] { return stopped || written + slots > i; });
+      if (stopped) return;
+    }
+    try {
+      texts[slot].clear();
+      format(i, texts[slot]);
+    } catch (...) {
+      stop();  // the pieces after it would wait for it for ever
+      throw;
+    }
+    std::unique_lock<std::mutex> lock(mutex);
+    ready[slot] = 1;
+    if (writing) return;  // the writing thread sees it before it leaves
+    writing = true;
+    while (!stopped && written < count && ready[written % slots]) {
+      const std::size_t next = written % slots;
+      lock.unlock();
+      bool more = false;
+      try {
+        more = write(texts[next]);
+      } catch (...) {
+        lock.lock();
+        writing = false;
+        lock.unlock();
+        stop();
+        throw;
+      }
+      lock.lock();
+      ready[next] = 0;
+      ++written;
+      if (!more) stopped = true;
+      slotFreed.notify_all();
+    }
+    writing = false;
+  });
+  return !stopped;
 }
 
 void AdviseHugePages(void* data, std::size_t bytes) {

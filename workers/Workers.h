@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <thread>
 
 // The number of threads a long loop may use, the calling thread included:
@@ -36,6 +37,21 @@ unsigned ParseThreadCount(const char* text);
 // has run; the first exception a task threw is then thrown again here (the
 // tasks not yet begun by then are skipped).
 void ParallelFor(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& body);
+
+// Writes a text made of `count` pieces in order, the pieces formatted on up to
+// `threads` threads: format(i, text) appends piece i to `text` (given empty,
+// with the capacity of an earlier piece), write(text) hands it on and returns
+// false to stop. Whichever thread finishes the next piece due writes it and
+// the ready ones after it, so writing overlaps the formatting of later pieces;
+// at most 2 x threads pieces are held at once, a piece waiting for the one
+// that many before it to be written. The bytes written are those of one
+// thread. Returns false when a write stopped it (later pieces are skipped); an
+// exception of format or write is thrown again here.
+//   FormatInOrder(rows / 1000, 2, [](std::size_t i, std::string& t) { t = Rows(i); },
+//                 [&](const std::string& t) { return static_cast<bool>(out.write(t.data(), t.size())); });
+bool FormatInOrder(std::size_t count, unsigned threads,
+                   const std::function<void(std::size_t, std::string&)>& format,
+                   const std::function<bool(const std::string&)>& write);
 
 // Starts a thread for a loop that has its own way of sharing the work; throws
 // std::system_error when no thread can be had, as std::thread does.

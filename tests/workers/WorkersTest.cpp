@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -102,6 +103,38 @@ TEST(WorkersTest, TheFirstExceptionOfATaskReachesTheCaller) {
                            }),
                std::runtime_error);
   EXPECT_GE(ran.load(), 11);
+}
+
+// Pieces formatted on several threads come out in order however long each
+// takes; a write that says stop ends it; a failing piece neither hangs the
+// pieces waiting behind it nor loses its exception.
+TEST(WorkersTest, FormatInOrderWritesThePiecesInOrder) {
+  const auto format = [](std::size_t i, std::string& text) {
+    if (i % 7 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));  // uneven pieces
+    text += std::to_string(i) + ";";
+  };
+  std::string expected;
+  for (std::size_t i = 0; i < 300; ++i) expected += std::to_string(i) + ";";
+  for (unsigned threads : {1u, 2u, 3u, 8u}) {
+    std::string out;
+    EXPECT_TRUE(FormatInOrder(300, threads, format, [&](const std::string& t) {
+      out += t;
+      return true;
+    }));
+    EXPECT_EQ(expected, out) << threads << " threads";
+
+    std::size_t writes = 0;
+    EXPECT_FALSE(FormatInOrder(300, threads, format, [&](const std::string&) { return ++writes < 5; }));
+    EXPECT_EQ(5u, writes) << threads << " threads";
+
+    EXPECT_THROW(FormatInOrder(300, threads,
+                               [&](std::size_t i, std::string& text) {
+                                 if (i == 20) throw std::runtime_error("piece 20");
+                                 format(i, text);
+                               },
+                               [](const std::string&) { return true; }),
+                 std::runtime_error);
+  }
 }
 
 // With no thread to be had, the calling thread does every task; with some,
