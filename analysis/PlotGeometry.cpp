@@ -5,10 +5,17 @@
 #include <cmath>
 #include <cstdio>
 
-// The first point of a run by distance, and every point by column.
-void CPixelDecimator::AddSlow(CPointF point) {
-  if (tolerance_ > 0.0) {
+void CPixelDecimator::Add(CPointF point) {
+  if (rule_ == PixelRule::kCell) {
+    const long long x = PixelIndex(point.X), y = PixelIndex(point.Y);
+    if (open_ && x == cellX_ && y == cellY_) {
+      last_ = point;
+      count_ = 1;  // left out; it ends the run unless another point is kept
+      return;
+    }
     open_ = true;
+    cellX_ = x;
+    cellY_ = y;
     out_.Points.push_back(point);
     count_ = 0;
     return;
@@ -40,7 +47,7 @@ void CPixelDecimator::Flush() {
 
 void CPixelDecimator::Break() {
   if (!open_) return;
-  if (tolerance_ > 0.0) {
+  if (rule_ == PixelRule::kCell) {
     if (count_ > 0) out_.Points.push_back(last_);
   } else {
     Flush();

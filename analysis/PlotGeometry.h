@@ -3,6 +3,7 @@
 // to what a pixel grid can show, and round axis ticks.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <span>
@@ -23,40 +24,38 @@ struct CPolylines {
 // (in their order): the same pixels as drawing every segment, at a few
 // points per column however many samples there are.
 //
-// For curves in the plane (Smith chart, polar plot) the rule is by distance
-// instead: a point closer than `tolerance` pixels to the last one kept is
-// left out (the last point of a run always stays). With a tolerance of one
-// pixel the line differs from drawing every segment by less than a pixel.
+// For curves in the plane (Smith chart, polar plot, PixelRule::kCell) the
+// rule is by pixel instead: a point in the same pixel as the last one kept
+// is left out (the last point of a run always stays), so a line keeps one
+// point per pixel it enters. Every point left out lies in the pixel of a
+// kept one: the line differs from drawing every segment by less than the
+// pixel's diagonal.
+enum class PixelRule { kColumn, kCell };
+
+// The pixel column (or row) a coordinate falls in, as floor(v) moved by a
+// constant: only equality counts. Far-away values (an active network's Γ
+// off the chart) are clamped so that the integer stays in range.
+//   10.0 and 10.99 -> the same; 10.99 and 11.0 -> different.
+inline constexpr double kPixelIndexFar = 1e9;  // 2e9 still fits an int
+inline long long PixelIndex(double v) {
+  const double clamped = std::min(std::max(v, -kPixelIndexFar), kPixelIndexFar);
+  return static_cast<long long>(clamped + kPixelIndexFar);  // >= 0: truncation is floor
+}
+
 class CPixelDecimator {
  public:
-  explicit CPixelDecimator(CPolylines& out, double tolerance = 0.0)
-      : out_(out), tolerance_(tolerance), tolerance2_(tolerance * tolerance) {}
+  explicit CPixelDecimator(CPolylines& out, PixelRule rule = PixelRule::kColumn) : out_(out), rule_(rule) {}
   ~CPixelDecimator() { Break(); }
-  // Inline: a redraw of a 100,001-point trace calls it for every sample.
-  void Add(CPointF point) {
-    if (tolerance_ > 0.0 && open_) {
-      const CPointF& kept = out_.Points.back();
-      const double dx = point.X - kept.X, dy = point.Y - kept.Y;
-      if (dx * dx + dy * dy < tolerance2_) {
-        last_ = point;
-        count_ = 1;  // left out; it ends the run unless another point is kept
-        return;
-      }
-      out_.Points.push_back(point);
-      count_ = 0;
-      return;
-    }
-    AddSlow(point);
-  }
+  void Add(CPointF point);
   void Break();  // a sample without a value: the line stops here
 
  private:
-  void AddSlow(CPointF point);
   void Flush();
   CPolylines& out_;
-  double tolerance_, tolerance2_;
+  PixelRule rule_;
   bool open_ = false;
   long column_ = 0;
+  long long cellX_ = 0, cellY_ = 0;
   std::size_t count_ = 0;
   CPointF first_, low_, high_, last_;
   std::size_t lowAt_ = 0, highAt_ = 0;

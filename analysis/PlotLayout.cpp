@@ -2,10 +2,17 @@
 #include "analysis/PlotLayout.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "analysis/Derived.h"
+#include "touchstone/VectorState.h"
+#include "workers/Workers.h"
 
 namespace {
 
@@ -58,6 +65,36 @@ CPlotSeries TimeDomainSeries(const CPlotRequest& request, const CAnalysisTrace& 
 
 }  // namespace
 
+namespace {
+
+// From this many samples in all, the traces are worth the threads' start
+// (about 0.1 ms each): the 4 reflection traces of a 100,001-point 4-port.
+constexpr std::size_t kParallelSamples = std::size_t{1} << 18;
+
+// body(t) for every t in [0, count): on the worker threads when there are
+// `samples` enough, else in order on this thread.
+void ForEachTrace(std::size_t count, std::size_t samples, const std::function<void(std::size_t)>& body) {
+  const unsigned threads = count > 1 && samples >= kParallelSamples ? WorkerThreadCount() : 1;
+  if (threads == 1) {
+    for (std::size_t t = 0; t < count; ++t) body(t);
+    return;
+  }
+  ParallelFor(count, threads, body);
+}
+
+}  // namespace
+
+void SeriesOfAll(const CPlotRequest& request, std::span<const CAnalysisTrace> traces,
+                 std::vector<CPlotSeries>& out) {
+  out.resize(traces.size());
+  std::size_t samples = 0;
+  for (const CAnalysisTrace& trace : traces) samples += trace.Size();
+  // The time domain plans its transforms, and the rectangular quantities
+  // share out their own loops: those stay on this thread.
+  if (request.Kind != PlotKind::kSmith && request.Kind != PlotKind::kPolar) samples = 0;
+  ForEachTrace(traces.size(), samples, [&](std::size_t t) { SeriesOf(request, traces[t], out[t]); });
+}
+
 CPlotSeries SeriesOf(const CPlotRequest& request, const CAnalysisTrace& trace) {
   CPlotSeries series;
   SeriesOf(request, trace, series);
@@ -65,24 +102,31 @@ CPlotSeries SeriesOf(const CPlotRequest& request, const CAnalysisTrace& trace) {
 }
 
 void SeriesOf(const CPlotRequest& request, const CAnalysisTrace& trace, CPlotSeries& series) {
+  ClearUpperVectorState();  // the picture's text was drawn just before
   series.Shown = false;
-  series.X.clear();
-  series.Y.clear();
   if (request.Kind == PlotKind::kTimeDomain) {
     series = TimeDomainSeries(request, trace);
     return;
   }
   if (request.Kind == PlotKind::kRectangular) {
     const CQuantity& quantity = QuantityOf(request.Quantity);
+    series.X.clear();
+    series.Y.clear();
     if (quantity.ReflectionOnly && !trace.IsReflection()) return;
     series.Shown = true;
     series.X.assign(trace.FrequencySpan().begin(), trace.FrequencySpan().end());
     series.Y = ComputeQuantity(quantity, trace);
     return;
   }
-  if (request.Kind == PlotKind::kSmith && !trace.IsReflection()) return;
+  if (request.Kind == PlotKind::kSmith && !trace.IsReflection()) {
+    series.X.clear();
+    series.Y.clear();
+    return;
+  }
   series.Shown = true;
   const std::span<const CComplex> values = trace.ValueSpan();
+  // Sized without clearing first: a redraw of the same trace writes over
+  // the old values instead of zeroing them.
   series.X.resize(values.size());
   series.Y.resize(values.size());
   // The value itself (polar, or Γ of an S reflection): no conversion.
@@ -164,55 +208,87 @@ CPolylines PixelLines(const CPlotSeries& series, const CAffineMap& map, PlotKind
 
 namespace {
 
-// The decimator's rule by distance (one pixel), as a loop without branches
-// on the data: every point is written, and the end moves past it only when it
-// is kept. The same points as CPixelDecimator(lines, 1.0), several times faster.
+// The decimator's rule by pixel (PixelRule::kCell) as a loop without
+// branches on the data. A point left out lies in the pixel of the last one
+// kept, so a point is kept exactly when its pixel differs from the previous
+// sample's; every point is written, and the end moves past it only then.
+// Points go through a small buffer, so that only the kept ones reach the
+// lines' memory. The same points as CPixelDecimator, several times faster.
 void CurveLines(const CPlotSeries& series, const CAffineMap& map, CPolylines& lines) {
+  constexpr std::size_t kChunk = 2048;
+  CPointF buffer[kChunk + 1];
+  const CAffineMap m = map;  // in registers, not read again after every store
   const std::size_t n = series.X.size();
-  lines.Points.resize(n + 1);
-  CPointF* out = lines.Points.data();
-  std::size_t k = 0;
-  bool open = false, pending = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double x = series.X[i], y = series.Y[i];
-    if (!std::isfinite(x) || !std::isfinite(y)) {
-      if (open) {
-        k += pending;  // the last point left out ends the run
-        lines.RunEnds.push_back(k);
-        open = false;
+  const double* xs = series.X.data();
+  const double* ys = series.Y.data();
+  bool open = false;
+  std::size_t pending = 0;  // 1 when buffer[k] holds the last point, left out
+#if defined(__SSE2__)
+  const __m128d scale = _mm_set_pd(-m.ScaleY, m.ScaleX), offset = _mm_set_pd(m.OffsetY, m.OffsetX);
+  const __m128d low = _mm_set1_pd(-kPixelIndexFar), high = _mm_set1_pd(kPixelIndexFar);
+  const __m128d far = _mm_set1_pd(kPixelIndexFar);
+  long long lastCell = 0;
+#else
+  long long cellX = 0, cellY = 0;
+#endif
+  std::size_t k = 0;  // kept points in the buffer
+  for (std::size_t start = 0; start < n; start += kChunk) {
+    const std::size_t end = std::min(n, start + kChunk);
+    for (std::size_t i = start; i < end; ++i) {
+      const double x = xs[i], y = ys[i];
+      // Zero for finite x and y; NaN when either is NaN or infinite.
+      if (!((x - x) + (y - y) == 0.0)) [[unlikely]] {
+        if (open) {
+          lines.Points.insert(lines.Points.end(), buffer, buffer + k + pending);
+          lines.RunEnds.push_back(lines.Points.size());
+          k = 0;
+          open = false;
+        }
+        continue;
       }
-      continue;
-    }
-    const CPointF point = map(x, y);
-    if (!open) {
-      out[k++] = point;
+#if defined(__SSE2__)
+      // Both coordinates at once: mapped, clamped and cut to whole pixels
+      // in one instruction each; the same numbers as m(x, y) and PixelIndex.
+      const __m128d mapped = _mm_add_pd(_mm_mul_pd(_mm_set_pd(y, x), scale), offset);
+      _mm_storeu_pd(&buffer[k].X, mapped);
+      const __m128d clamped = _mm_add_pd(_mm_min_pd(_mm_max_pd(mapped, low), high), far);
+      const long long cell = _mm_cvtsi128_si64(_mm_cvttpd_epi32(clamped));
+      const std::size_t keep = !open | (cell != lastCell);
+      lastCell = cell;
+#else
+      const CPointF point = m(x, y);
+      const long long px = PixelIndex(point.X), py = PixelIndex(point.Y);
+      const std::size_t keep = !open | (px != cellX) | (py != cellY);
+      cellX = px;
+      cellY = py;
+      buffer[k] = point;
+#endif
       open = true;
-      pending = false;
-      continue;
+      k += keep;
+      pending = keep ^ 1;
     }
-    const double dx = point.X - out[k - 1].X, dy = point.Y - out[k - 1].Y;
-    const bool keep = dx * dx + dy * dy >= 1.0;
-    out[k] = point;
-    k += keep;
-    pending = !keep;
+    // The kept points move on; a point left out stays first in the buffer.
+    lines.Points.insert(lines.Points.end(), buffer, buffer + k);
+    buffer[0] = buffer[k];
+    k = 0;
   }
   if (open) {
-    k += pending;
-    lines.RunEnds.push_back(k);
+    if (pending != 0) lines.Points.push_back(buffer[0]);
+    lines.RunEnds.push_back(lines.Points.size());
   }
-  lines.Points.resize(k);
 }
 
 }  // namespace
 
 void PixelLines(const CPlotSeries& series, const CAffineMap& map, PlotKind kind, CPolylines& lines) {
+  ClearUpperVectorState();
   lines.Points.clear();
   lines.RunEnds.clear();
   if (kind != PlotKind::kRectangular) {
     CurveLines(series, map, lines);
     return;
   }
-  CPixelDecimator decimator(lines, kind == PlotKind::kRectangular ? 0.0 : 1.0);
+  CPixelDecimator decimator(lines);
   for (std::size_t i = 0; i < series.X.size(); ++i) {
     if (!std::isfinite(series.X[i]) || !std::isfinite(series.Y[i])) {
       decimator.Break();
@@ -221,6 +297,14 @@ void PixelLines(const CPlotSeries& series, const CAffineMap& map, PlotKind kind,
     decimator.Add(map(series.X[i], series.Y[i]));
   }
   decimator.Break();
+}
+
+void PixelLinesOfAll(std::span<const CPlotSeries> series, const CAffineMap& map, PlotKind kind,
+                     std::vector<CPolylines>& out) {
+  out.resize(series.size());
+  std::size_t samples = 0;
+  for (const CPlotSeries& one : series) samples += one.X.size();
+  ForEachTrace(series.size(), samples, [&](std::size_t t) { PixelLines(series[t], map, kind, out[t]); });
 }
 
 std::optional<CPointF> SeriesPointAt(const CPlotRequest& request, const CAnalysisTrace& trace,

@@ -43,6 +43,12 @@ CPlotSeries SeriesOf(const CPlotRequest& request, const CAnalysisTrace& trace);
 // The same into `out`, reusing its memory (a redraw allocates nothing new).
 void SeriesOf(const CPlotRequest& request, const CAnalysisTrace& trace, CPlotSeries& out);
 
+// The series of every trace into `out` (one per trace). Long traces of the
+// Smith chart and the polar plot are shared out over the worker threads,
+// a trace to a thread; the other kinds compute their own way.
+void SeriesOfAll(const CPlotRequest& request, std::span<const CAnalysisTrace> traces,
+                 std::vector<CPlotSeries>& out);
+
 // Pixel = (OffsetX + ScaleX x, OffsetY - ScaleY y).
 struct CAffineMap {
   double OffsetX = 0.0, OffsetY = 0.0, ScaleX = 1.0, ScaleY = 1.0;
@@ -73,9 +79,14 @@ CPlotLayout LayoutPlot(PlotKind kind, std::span<const CPlotSeries> series, doubl
                        const CMargins& margins);
 
 // A series mapped to pixels and reduced: a few points per pixel column for a
-// rectangular plot, points a pixel apart for the Smith chart and polar plot.
+// rectangular plot, one point per pixel entered for the Smith chart, the
+// polar plot and the time-domain plot (see CPixelDecimator).
 CPolylines PixelLines(const CPlotSeries& series, const CAffineMap& map, PlotKind kind);
 void PixelLines(const CPlotSeries& series, const CAffineMap& map, PlotKind kind, CPolylines& out);
+// The pixel lines of every series into `out`, long ones shared out over the
+// worker threads, a series to a thread.
+void PixelLinesOfAll(std::span<const CPlotSeries> series, const CAffineMap& map, PlotKind kind,
+                     std::vector<CPolylines>& out);
 
 // The plot coordinates of a trace at frequency f (marker positions): the
 // interpolated value brought into the plot kind's coordinates.

@@ -5,8 +5,11 @@
 //   MainFullRefresh  the main window's full refresh of those 4 traces
 //                    (selection extents, rescale, both graphs, cursor)
 //   SmithRedraw      the Analysis window's full redraw of its Smith chart:
-//                    the traces read from the network, their series, grid,
-//                    traces, legend and markers painted into the plot image
+//                    the series computed again from the traces, grid (from
+//                    its cache), traces, legend and markers painted into
+//                    the plot image
+//   SmithReadTraces  the traces read from the network again first (a
+//                    format click, a new mark)
 //   SmithMarkerMove  a cursor or marker move: the cached picture copied, the
 //                    markers painted on top and the marker table computed
 //   MarkersOnBigFile `--markers` on the 16-port 10,001-point file (110 MB):
@@ -16,7 +19,11 @@
 // move / Smith redraw (target <= 0.1), markers' share of the run (target
 // <= 5 %), and, when python3 with scikit-rf and matplotlib is found, the
 // whole-process `quelvora --export-smith` against scikit-rf's plot_s_smith
-// of the same 4 traces saved as PNG (target >= 20 times faster).
+// of the same 4 traces saved as PNG (target >= 20 times faster), by the
+// wall clock and, for a loaded machine, by processor time.
+//
+// With --benchmark_filter the two whole-run comparisons run only when the
+// filter names them: --benchmark_filter=ExportSmith runs just the last.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -29,7 +36,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
+#include <string_view>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 
@@ -203,6 +213,33 @@ void MarkersShare() {
   std::filesystem::remove_all(folder);
 }
 
+// Wall clock and processor time of the child processes a run started.
+struct CTimes {
+  double Wall = 0.0, Cpu = 0.0;
+};
+
+double ChildrenCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+CTimes Timed(const std::function<void()>& run) {
+  const double cpu = ChildrenCpuSeconds();
+  const double wall = Seconds(run);
+  return {wall, ChildrenCpuSeconds() - cpu};
+}
+
+// The best of a few runs, wall clock and processor time each on its own.
+struct CRun {
+  double Wall = 1e300, Cpu = 1e300;
+  void Keep(CTimes times) {
+    Wall = std::min(Wall, times.Wall);
+    Cpu = std::min(Cpu, times.Cpu);
+  }
+};
+
 constexpr const char* kPythonSmith = R"(import sys
 import matplotlib
 matplotlib.use("Agg")
@@ -233,16 +270,19 @@ void ExportSmithAgainstPython() {
   std::ofstream(script) << kPythonSmith;
   const std::string png = (folder / "smith.png").string(), pyPng = (folder / "python.png").string();
   const std::string program = QUELVORA_BINARY;
-  double quelvora = 1e300, scikit = 1e300;
+  CRun quelvora, scikit;
   for (int round = 0; round < 3; ++round) {
-    quelvora = std::min(quelvora, Seconds([&] {
-      Spawn({program, "--export-smith", png, "--traces", "11,22,33,44", file});
-    }));
-    if (round < 2) scikit = std::min(scikit, Seconds([&] { Spawn({python, script, file, pyPng}); }));
+    quelvora.Keep(Timed([&] { Spawn({program, "--export-smith", png, "--traces", "11,22,33,44", file}); }));
+    if (round < 2) scikit.Keep(Timed([&] { Spawn({python, script, file, pyPng}); }));
   }
   const bool ok = std::filesystem::exists(png) && std::filesystem::exists(pyPng);
   std::printf("  quelvora --export-smith %.0f ms, scikit-rf plot_s_smith + PNG %.0f ms: %.1f times faster "
-              "(target >= 20)%s\n", quelvora * 1e3, scikit * 1e3, scikit / quelvora, ok ? "" : " [a run failed]");
+              "(target >= 20)%s\n", quelvora.Wall * 1e3, scikit.Wall * 1e3, scikit.Wall / quelvora.Wall,
+              ok ? "" : " [a run failed]");
+  // On a loaded machine the wall clock waits for other programs; processor
+  // time (all threads, user and system) shows the work itself.
+  std::printf("  (processor time: quelvora %.0f ms, scikit-rf %.0f ms: %.1f times less)\n", quelvora.Cpu * 1e3,
+              scikit.Cpu * 1e3, scikit.Cpu / quelvora.Cpu);
   std::filesystem::remove_all(folder);
 #endif
 }
@@ -256,6 +296,12 @@ int main(int argc, char** argv) {
   char* qtArgv[] = {name, nullptr};
   QApplication application(qtArgc, qtArgv);
   ApplyApplicationLook();
+  // The whole-process comparisons take a while: with a filter they run only
+  // when it names them ("--benchmark_filter=ExportSmith" runs just that one).
+  std::string filter;
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]).starts_with("--benchmark_filter=")) filter = argv[i] + 19;
+  const auto wanted = [&](const char* name) { return filter.empty() || std::regex_search(name, std::regex(filter)); };
   benchmark::Initialize(&argc, argv);
   Scene();
   CRecordingReporter reporter;
@@ -272,8 +318,8 @@ int main(int argc, char** argv) {
       std::printf("  (reading the 4 traces from the network again first: + %.2f main full refreshes)\n",
                   t.at("SmithReadTraces") / t.at("MainFullRefresh"));
   }
-  MarkersShare();
-  ExportSmithAgainstPython();
+  if (wanted("MarkersOnBigFile")) MarkersShare();
+  if (wanted("ExportSmith")) ExportSmithAgainstPython();
   benchmark::Shutdown();
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "analysis/Derived.h"
+#include "analysis/PlotRaster.h"
 #include "analysis/Smith.h"
 
 namespace {
@@ -74,6 +75,31 @@ void DrawLines(QPainter& painter, const CPolylines& lines) {
   }
 }
 
+// The pixels under a painter that draws onto a plain 32-bit image without
+// rotation or shear, for drawing long traces directly: the buffer, the
+// transform from picture pixels to its pixels, and the clip (the whole
+// image, or `area` when given). False for a PDF, a pixmap or a clip
+// already set by the caller: those take the painter's own lines.
+bool RasterTarget(QPainter& painter, const QRectF* area, CPixelBuffer& buffer, CPixelTransform& transform,
+                  CPixelClip& clip) {
+  if (painter.device()->devType() != QInternal::Image || painter.hasClipping()) return false;
+  QImage& image = *static_cast<QImage*>(painter.device());
+  const QImage::Format format = image.format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+      format != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  const QTransform device = painter.deviceTransform();
+  if (device.type() > QTransform::TxScale) return false;
+  buffer = {reinterpret_cast<uint32_t*>(image.bits()), image.width(), image.height(), image.bytesPerLine() / 4};
+  transform = {device.m11(), device.m22(), device.dx(), device.dy()};
+  clip = {0, 0, image.width(), image.height()};
+  if (area != nullptr) {
+    const QRect pixels = device.mapRect(*area).toAlignedRect();
+    clip = {pixels.left(), pixels.top(), pixels.right() + 1, pixels.bottom() + 1};
+  }
+  return true;
+}
+
 QFont SmallFont(const QPainter& painter, int pixels) {
   QFont font = painter.font();
   font.setPixelSize(pixels);
@@ -86,8 +112,7 @@ QColor TraceColor(std::size_t index) { return QColor::fromRgb(kPalette[index % s
 
 const std::vector<CPlotSeries>& CAnalysisPicture::Series() {
   if (!seriesValid_) {
-    series_.resize(Scene.Traces.size());
-    for (std::size_t t = 0; t < Scene.Traces.size(); ++t) SeriesOf(Scene.Request, Scene.Traces[t], series_[t]);
+    SeriesOfAll(Scene.Request, Scene.Traces, series_);
     seriesValid_ = true;
   }
   return series_;
@@ -294,31 +319,38 @@ void CAnalysisPicture::PaintBase(QPainter& painter, QSize size) {
   }
   painter.setRenderHint(QPainter::Antialiasing, true);
   const std::vector<CPlotSeries>& series = Series();
-  if (IsRectangular(layout.Kind))
-    painter.setClipRect(QRectF(layout.Left, layout.Top, layout.Width, layout.Height).adjusted(-1, -1, 1, 1));
+  const QRectF area = QRectF(layout.Left, layout.Top, layout.Width, layout.Height).adjusted(-1, -1, 1, 1);
+  const bool rectangular = IsRectangular(layout.Kind);
   std::vector<CPolylines>& lines = lines_;
-  lines.resize(series.size());
+  PixelLinesOfAll(series, layout.Map, layout.Kind, lines);
   std::size_t points = 0;
-  for (std::size_t t = 0; t < series.size(); ++t) {
-    PixelLines(series[t], layout.Map, layout.Kind, lines[t]);
-    points += lines[t].Points.size();
-  }
+  for (const CPolylines& one : lines) points += one.Points.size();
   // Smooth lines while they stay few; noisy data that still jumps across the
-  // picture after the reduction per pixel is drawn with plain lines, which
-  // keeps a redraw fast. Long lines are one pixel wide, which Qt strokes
-  // far faster than wider ones.
-  painter.setRenderHint(QPainter::Antialiasing, points <= kSmoothLinePoints);
-  const double width = points <= kWideLinePoints ? 1.6 : 1.0;
-  for (std::size_t t = 0; t < series.size(); ++t) {
-    if (!series[t].Shown) continue;
-    QPen pen(TraceColor(t), width);
-    pen.setJoinStyle(Qt::RoundJoin);
-    pen.setCapStyle(Qt::RoundCap);
-    painter.setPen(pen);
-    DrawLines(painter, lines[t]);
+  // picture after the reduction per pixel is drawn with plain one-pixel
+  // lines, which keeps a redraw fast: straight into an image's pixels where
+  // the painter draws onto one, else by Qt (a PDF). Long smooth lines are
+  // one pixel wide, which Qt strokes far faster than wider ones.
+  CPixelBuffer buffer;
+  CPixelTransform transform;
+  CPixelClip clip;
+  if (points > kSmoothLinePoints && RasterTarget(painter, rectangular ? &area : nullptr, buffer, transform, clip)) {
+    for (std::size_t t = 0; t < series.size(); ++t)
+      if (series[t].Shown) DrawPolylines(buffer, clip, transform, lines[t], TraceColor(t).rgb());
+  } else {
+    if (rectangular) painter.setClipRect(area);
+    painter.setRenderHint(QPainter::Antialiasing, points <= kSmoothLinePoints);
+    const double width = points <= kWideLinePoints ? 1.6 : 1.0;
+    for (std::size_t t = 0; t < series.size(); ++t) {
+      if (!series[t].Shown) continue;
+      QPen pen(TraceColor(t), width);
+      pen.setJoinStyle(Qt::RoundJoin);
+      pen.setCapStyle(Qt::RoundCap);
+      painter.setPen(pen);
+      DrawLines(painter, lines[t]);
+    }
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setClipping(false);
   }
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.setClipping(false);
   PaintLegend(painter, size);
   painter.restore();
 }

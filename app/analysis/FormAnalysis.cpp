@@ -104,14 +104,14 @@ void CAnalysisPlot::paintEvent(QPaintEvent*) {
   const qreal ratio = devicePixelRatioF();
   const QSize pixels = size() * ratio;
   if (!baseValid_ || base_.size() != pixels) {
-    base_ = QPixmap(pixels);
+    base_ = QImage(pixels, QImage::Format_RGB32);
     base_.setDevicePixelRatio(ratio);
     QPainter basePainter(&base_);
     picture_.PaintBase(basePainter, size());
     baseValid_ = true;
   }
   QPainter painter(this);
-  painter.drawPixmap(0, 0, base_);
+  painter.drawImage(0, 0, base_);
   picture_.PaintOverlay(painter, size());
 }
 

@@ -7,7 +7,7 @@
 // ViewChanged and CursorMoved signals.
 #pragma once
 
-#include <QPixmap>
+#include <QImage>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -25,8 +25,10 @@ class QTableWidget;
 class QVBoxLayout;
 class TForm1;
 
-// The plot area: paints the picture's base from a cached pixmap and the
+// The plot area: paints the picture's base from a cached image and the
 // cursor and markers on top, so a cursor move repaints only the overlay.
+// An image rather than a pixmap: long traces are drawn straight into its
+// pixels.
 class CAnalysisPlot final : public QWidget {
   Q_OBJECT
  public:
@@ -47,7 +49,7 @@ class CAnalysisPlot final : public QWidget {
 
  private:
   CAnalysisPicture& picture_;
-  QPixmap base_;
+  QImage base_;
   bool baseValid_ = false;
 };
 

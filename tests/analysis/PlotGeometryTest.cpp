@@ -88,18 +88,27 @@ TEST(UnitScaleTest, SecondsGetAPrefixOtherUnitsStay) {
 
 namespace {
 
-TEST(PixelDecimatorTest, CurvesKeepPointsAPixelApartAndTheirEnds) {
+TEST(PixelDecimatorTest, CurvesKeepOnePointPerPixelAndTheirEnds) {
   CPolylines lines;
   {
-    CPixelDecimator decimator(lines, 1.0);
+    CPixelDecimator decimator(lines, PixelRule::kCell);
     for (int i = 0; i <= 100; ++i) decimator.Add({10 + 0.25 * i, 20.0});  // 25 pixels in steps of 1/4
+    decimator.Add({35.5, 20.9});  // the same pixel as 35: left out, but it ends the run
     decimator.Break();
     decimator.Add({5, 5});  // a lone point is a run of its own
+    decimator.Break();
+    // Back into a pixel left before is a new point; staying in it is not.
+    for (const CPointF p : {CPointF{1.2, 1.2}, CPointF{2.1, 1.9}, CPointF{1.9, 1.1}, CPointF{1.1, 1.8},
+                            CPointF{1.5, 1.5}})
+      decimator.Add(p);
   }
-  ASSERT_EQ((std::vector<std::size_t>{26, 27}), lines.RunEnds);
+  ASSERT_EQ((std::vector<std::size_t>{27, 28, 32}), lines.RunEnds);
   EXPECT_EQ(10.0, lines.Points.front().X);
-  EXPECT_EQ(35.0, lines.Points[25].X);  // the end stays
-  for (std::size_t i = 1; i < 26; ++i) EXPECT_GE(lines.Points[i].X - lines.Points[i - 1].X, 1.0 - 1e-12);
+  EXPECT_EQ(35.0, lines.Points[25].X);
+  EXPECT_EQ(35.5, lines.Points[26].X);  // the end stays
+  for (std::size_t i = 1; i < 26; ++i) EXPECT_EQ(1.0, lines.Points[i].X - lines.Points[i - 1].X);
+  EXPECT_EQ(1.9, lines.Points[30].X);
+  EXPECT_EQ(1.5, lines.Points[31].X);  // 1.1 is left out
 }
 
 }  // namespace
@@ -108,21 +117,31 @@ TEST(PixelDecimatorTest, CurvesKeepPointsAPixelApartAndTheirEnds) {
 
 namespace {
 
-// The Smith chart's fast loop keeps exactly the decimator's points.
-TEST(PixelDecimatorTest, CurveLinesAreTheDecimatorsByDistance) {
+// The fast loop of the Smith chart (and of the polar and time-domain plots)
+// keeps exactly the decimator's points: across its buffer's chunks of 2048
+// samples, at gaps, with a point left out at the end of a run or of a chunk,
+// and with points far off the picture.
+TEST(PixelDecimatorTest, CurveLinesAreTheDecimatorsByPixel) {
   CPlotSeries series;
   series.Shown = true;
-  for (int i = 0; i < 5000; ++i) {
-    const bool gap = i % 997 == 5 || i == 4999;
-    series.X.push_back(gap ? NAN : 0.8 * std::cos(i * 0.01) * (1 + 0.05 * std::sin(i * 0.7)));
-    series.Y.push_back(0.8 * std::sin(i * 0.01));
+  for (int i = 0; i < 9000; ++i) {
+    const bool gap = i % 997 == 5 || i == 4999 || i == 8999;
+    // 0.4 pixels per sample, then jumps of several pixels.
+    const double slow = i < 3000 ? 0.002 : 0.01, ripple = i < 3000 ? 0.0 : 0.05 * std::sin(i * 0.7);
+    const double far = i % 1500 == 700 ? 1e12 : 1.0;
+    series.X.push_back(gap ? NAN : far * 0.8 * std::cos(i * slow) * (1 + ripple));
+    series.Y.push_back(i == 6000 ? INFINITY : 0.8 * std::sin(i * slow));
+  }
+  for (std::size_t i = 2040; i < 2060; ++i) {  // one pixel across the end of a chunk
+    series.X[i] = series.X[2040];
+    series.Y[i] = series.Y[2040];
   }
   const CAffineMap map{300, 300, 250, 250};
   CPolylines expected;
   {
-    CPixelDecimator decimator(expected, 1.0);
+    CPixelDecimator decimator(expected, PixelRule::kCell);
     for (std::size_t i = 0; i < series.X.size(); ++i) {
-      if (std::isnan(series.X[i])) decimator.Break();
+      if (!std::isfinite(series.X[i]) || !std::isfinite(series.Y[i])) decimator.Break();
       else decimator.Add(map(series.X[i], series.Y[i]));
     }
   }
@@ -133,6 +152,7 @@ TEST(PixelDecimatorTest, CurveLinesAreTheDecimatorsByDistance) {
     EXPECT_EQ(expected.Points[i].X, lines.Points[i].X) << i;
     EXPECT_EQ(expected.Points[i].Y, lines.Points[i].Y) << i;
   }
+  EXPECT_LT(lines.Points.size(), series.X.size() - 1000);  // the slow part is reduced
 }
 
 }  // namespace
