@@ -7,6 +7,8 @@
 
 #include "analysis/Derived.h"
 #include "touchstone/TraceNames.h"
+#include "touchstone/VectorState.h"
+#include "workers/Workers.h"
 
 CComplex SampleToComplex(const CDataset& sample, int32_t format) {
   if (format == kFormatRI) return {sample.ValueA, sample.ValueB};
@@ -48,6 +50,9 @@ namespace {
 // order (11, 21, 12, 22 or row by row): t is a multiple of N + 1.
 bool Diagonal(std::size_t trace, int ports) { return ports > 0 && trace % (ports + 1) == 0; }
 
+// From this many samples in all, the traces are worth the threads' start.
+constexpr std::size_t kParallelSamples = std::size_t{1} << 18;
+
 CAnalysisTrace MakeTrace(const CTouchstone& network, std::size_t t,
                          const std::shared_ptr<const std::vector<double>>& frequencies, std::size_t first = 0,
                          std::size_t count = SIZE_MAX) {
@@ -60,16 +65,12 @@ CAnalysisTrace MakeTrace(const CTouchstone& network, std::size_t t,
   const std::size_t end = first + std::min(count, samples.size() - std::min(first, samples.size()));
   trace.Values.reserve(end - std::min(first, end));
   for (std::size_t i = first; i < end; ++i) trace.Values.push_back(SampleToComplex(samples[i], network.DataFormat));
-  const int ports = network.PortCount();
-  if (network.ParameterKind == kKindS && Diagonal(t, ports)) {
-    trace.Role = TraceRole::kReflection;
-  } else if (network.ParameterKind == kKindZ && ports == 1) {
-    trace.Role = TraceRole::kImpedance;
-  } else if (network.ParameterKind == kKindS) {
+  trace.Role = TraceRoleOf(network, t);
+  if (trace.IsReflection()) return trace;
+  if (network.ParameterKind == kKindS)
     trace.NotOnSmith = trace.Name + " is a transmission: the Smith chart shows reflections (S11, S22, ...)";
-  } else {
+  else
     trace.NotOnSmith = trace.Name + " is not a reflection: the Smith chart shows S11, S22, ... or the Z of a 1-port";
-  }
   return trace;
 }
 
@@ -84,11 +85,33 @@ std::shared_ptr<const std::vector<double>> FrequencyList(const CTouchstone& netw
 
 }  // namespace
 
+TraceRole TraceRoleOf(const CTouchstone& network, std::size_t t) {
+  const int ports = network.PortCount();
+  if (network.ParameterKind == kKindS && Diagonal(t, ports)) return TraceRole::kReflection;
+  if (network.ParameterKind == kKindZ && ports == 1) return TraceRole::kImpedance;
+  return TraceRole::kOther;
+}
+
 std::vector<CAnalysisTrace> TracesOfNetwork(const CTouchstone& network, CMarks marks) {
-  std::vector<CAnalysisTrace> traces;
-  const auto frequencies = FrequencyList(network);
+  std::vector<std::size_t> marked;
+  std::size_t samples = 0;
   for (std::size_t t = 0; t < marks.size() && t < network.Traces.size(); ++t)
-    if (marks[t]) traces.push_back(MakeTrace(network, t, frequencies));
+    if (marks[t]) {
+      marked.push_back(t);
+      samples += network.Traces[t].size();
+    }
+  const auto frequencies = FrequencyList(network);
+  std::vector<CAnalysisTrace> traces(marked.size());
+  const unsigned threads = marked.size() > 1 && samples >= kParallelSamples ? WorkerThreadCount() : 1;
+  const auto make = [&](std::size_t i) {
+    ClearUpperVectorState();
+    traces[i] = MakeTrace(network, marked[i], frequencies);
+  };
+  if (threads == 1) {
+    for (std::size_t i = 0; i < marked.size(); ++i) make(i);
+  } else {
+    ParallelFor(marked.size(), threads, make);
+  }
   return traces;
 }
 

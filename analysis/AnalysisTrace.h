@@ -65,8 +65,14 @@ CComplex SampleToComplex(const CDataset& sample, int32_t format);
 // 1e9, 1e6, 1e3 or 1 for GHz, MHz, KHz, Hz (unknown: GHz).
 double HzPerUnit(int32_t unit);
 
+// The role of trace t of `network` on a Smith chart, without reading its
+// values: S11 of any S network is a reflection, S21 is not.
+TraceRole TraceRoleOf(const CTouchstone& network, std::size_t t);
+
 // The marked traces of `network` in grid order (columns outer, rows inner),
-// as the main graphs show them; marks past the trace list are skipped.
+// as the main graphs show them; marks past the trace list are skipped. Long
+// traces are brought into complex form on the worker threads, a trace to a
+// thread.
 std::vector<CAnalysisTrace> TracesOfNetwork(const CTouchstone& network, CMarks marks);
 
 // The traces of `indices`, in that order; with `first` and `count`, only

@@ -583,9 +583,8 @@ void ShowRequestedState(TForm1& form, const CCommandLineSeam& seam, const CReque
 // quantities: without one the picture or table would be empty.
 void RefuseEmptyAnalysis(const TForm1& form, const CRequest& request) {
   const std::vector<uint8_t> marks = form.ReadMarks();
-  bool reflection = false;
-  for (const CAnalysisTrace& trace : TracesOfNetwork(*form.Touchstone, marks)) reflection |= trace.IsReflection();
-  if (reflection) return;
+  for (std::size_t t = 0; t < marks.size() && t < form.Touchstone->Traces.size(); ++t)
+    if (marks[t] && TraceRoleOf(*form.Touchstone, t) != TraceRole::kOther) return;
   const std::string chosen = " and none of the chosen traces is one";
   if (!request.Exports.Smith.empty())
     throw CExit{kExitRefused, request.File + ": the Smith chart shows reflection traces (S11, S22, ... or the Z "
