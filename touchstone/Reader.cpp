@@ -906,10 +906,12 @@ void ReleasePages(T* first, std::size_t count) {
 }
 
 // Lists up to this size are copied to their own size when the guess of Grow
-// left more than a 32nd unused; a bigger list keeps its capacity, as the copy
-// would hold the list twice for a moment (a 10,000,000-point 1-port file has
-// a 153 MiB trace), and gives the unused pages back instead.
-constexpr std::size_t kTrimByCopyBytes = std::size_t{16} << 20;
+// left more than a 32nd unused; a bigger list keeps its capacity and gives
+// the unused pages back instead. The copy would hold the list twice for a
+// moment (a 10,000,000-point 1-port file has a 153 MiB trace), and it writes
+// every page afresh, a page fault per 4 KiB: trimming the 17 lists of the
+// 4-port 100,001-point file by copy took a third of its load.
+constexpr std::size_t kTrimByCopyBytes = std::size_t{1} << 20;
 
 template <class T>
 void TrimList(std::vector<T>& list) {
