@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <cmath>
@@ -355,9 +356,54 @@ void CAnalysisPicture::PaintBase(QPainter& painter, QSize size) {
   painter.restore();
 }
 
+namespace {
+
+// A marker's symbol centred on `at`, its number above right.
+void DrawMarkerSymbol(QPainter& painter, QPointF at, const QColor& color, const QString& label) {
+  painter.setPen(QPen(color, 1.5));
+  painter.setBrush(Qt::white);
+  if (color == kCursorColor) {
+    painter.drawEllipse(at, 4.0, 4.0);
+  } else {
+    const QPointF diamond[] = {at + QPointF(0, -5), at + QPointF(5, 0), at + QPointF(0, 5), at + QPointF(-5, 0)};
+    painter.drawPolygon(diamond, 4);
+  }
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(color);
+  painter.drawText(QRectF(at.x() + 5, at.y() - 18, 30, 14), Qt::AlignLeft | Qt::AlignVCenter, label);
+}
+
+// The sprite's size and the pixel whose centre is the marker's place:
+// room for the symbol (5 pixels and the pen round it) and the number.
+constexpr int kSpriteWidth = 44, kSpriteHeight = 27, kSpriteX = 7, kSpriteY = 19;
+
+}  // namespace
+
+// Painting a circle and a number with smoothing costs far more than copying
+// a small image: a cursor move on the Smith chart of a 4-port draws 16 of
+// them, which took most of its time.
+const QImage& CAnalysisPicture::MarkerSprite(const QPainter& painter, const QColor& color, const QString& label) {
+  const qreal ratio = painter.device()->devicePixelRatioF();
+  const QString key = QStringLiteral("%1 %2 %3 %4").arg(color.rgb()).arg(label).arg(ratio).arg(painter.font().key());
+  for (const CMarkerSprite& sprite : sprites_)
+    if (sprite.Key == key) return sprite.Image;
+  QImage image(QSize(kSpriteWidth, kSpriteHeight) * ratio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  QPainter spritePainter(&image);
+  spritePainter.setRenderHint(QPainter::Antialiasing, true);
+  spritePainter.setFont(painter.font());
+  DrawMarkerSymbol(spritePainter, QPointF(kSpriteX + 0.5, kSpriteY + 0.5), color, label);
+  spritePainter.end();
+  sprites_.push_back({key, image});
+  return sprites_.back().Image;
+}
+
 void CAnalysisPicture::PaintMarker(QPainter& painter, const CPlotLayout& layout, double f, const QColor& color,
                                    const QString& label) {
   const std::vector<CPlotSeries>& series = Series();
+  // Pictures in pixels take the markers from their sprites; a PDF draws them.
+  const bool raster = painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Raster;
   if (layout.Kind == PlotKind::kRectangular && f >= layout.XTicks.Low && f <= layout.XTicks.High) {
     const double x = layout.Map(f, 0).X;
     QPen pen(color, 1.0);
@@ -369,17 +415,13 @@ void CAnalysisPicture::PaintMarker(QPainter& painter, const CPlotLayout& layout,
     const std::optional<CPointF> point = SeriesPointAt(Scene.Request, Scene.Traces[t], series[t], f);
     if (!point) continue;
     const QPointF at = Q(layout.Map(point->X, point->Y));
-    painter.setPen(QPen(color, 1.5));
-    painter.setBrush(Qt::white);
-    if (color == kCursorColor) {
-      painter.drawEllipse(at, 4.0, 4.0);
+    if (raster) {
+      // On the pixel that holds the marker's place, within half a pixel.
+      painter.drawImage(QPointF(std::floor(at.x()) - kSpriteX, std::floor(at.y()) - kSpriteY),
+                        MarkerSprite(painter, color, label));
     } else {
-      const QPointF diamond[] = {at + QPointF(0, -5), at + QPointF(5, 0), at + QPointF(0, 5), at + QPointF(-5, 0)};
-      painter.drawPolygon(diamond, 4);
+      DrawMarkerSymbol(painter, at, color, label);
     }
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(color);
-    painter.drawText(QRectF(at.x() + 5, at.y() - 18, 30, 14), Qt::AlignLeft | Qt::AlignVCenter, label);
   }
 }
 

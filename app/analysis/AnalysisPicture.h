@@ -72,6 +72,15 @@ class CAnalysisPicture {
   void PaintMarker(QPainter& painter, const CPlotLayout& layout, double f, const QColor& color,
                    const QString& label);
 
+  // A marker's symbol and number as painted once into a small image, and
+  // the pixel of that image where the marker stands.
+  struct CMarkerSprite {
+    QString Key;
+    QImage Image;
+  };
+  const QImage& MarkerSprite(const QPainter& painter, const QColor& color, const QString& label);
+  std::vector<CMarkerSprite> sprites_;
+
   bool seriesValid_ = false;
   std::vector<CPlotSeries> series_;
   std::vector<CPolylines> lines_;  // the traces in pixels, kept for their memory
