@@ -297,13 +297,13 @@ std::string GridKey(const CAnalysisScene& scene, const CPlotLayout& layout, QSiz
 
 }  // namespace
 
-void CAnalysisPicture::PaintBase(QPainter& painter, QSize size) {
+void CAnalysisPicture::PaintBase(QPainter& painter, QSize size, bool keepGrid) {
   painter.save();
   const CPlotLayout layout = Layout(size);
   // Onto an image or a pixmap the grid comes from its cache; a PDF gets it
   // as vector lines.
   const int type = painter.device()->devType();
-  if (type == QInternal::Image || type == QInternal::Pixmap) {
+  if (keepGrid && (type == QInternal::Image || type == QInternal::Pixmap)) {
     const qreal ratio = painter.device()->devicePixelRatioF();
     const std::string key = GridKey(Scene, layout, size, ratio);
     if (grid_.Key != key || grid_.Image.isNull()) {
@@ -462,7 +462,7 @@ std::optional<double> CAnalysisPicture::FrequencyAt(QSize size, QPointF pixel) {
 QImage RenderAnalysisImage(CAnalysisPicture& picture, QSize size) {
   QImage image(size, QImage::Format_RGB32);
   QPainter painter(&image);
-  picture.Paint(painter, size);
+  picture.Paint(painter, size, false);
   return image;
 }
 

@@ -47,11 +47,13 @@ class CAnalysisPicture {
   CPlotLayout Layout(QSize size);
 
   // Everything but cursor and markers: background, grid, labels, traces,
-  // legend. A window caches this and paints the overlay on top.
-  void PaintBase(QPainter& painter, QSize size);
+  // legend. A window caches this and paints the overlay on top. Onto an
+  // image the grid comes from a cache of its own unless `keepGrid` is false
+  // (a picture painted once: the copy would cost more than it saves).
+  void PaintBase(QPainter& painter, QSize size, bool keepGrid = true);
   void PaintOverlay(QPainter& painter, QSize size);
-  void Paint(QPainter& painter, QSize size) {
-    PaintBase(painter, size);
+  void Paint(QPainter& painter, QSize size, bool keepGrid = true) {
+    PaintBase(painter, size, keepGrid);
     PaintOverlay(painter, size);
   }
 
