@@ -7,8 +7,6 @@
 
 #include "analysis/Derived.h"
 #include "touchstone/TraceNames.h"
-#include "touchstone/VectorState.h"
-#include "workers/Workers.h"
 
 CComplex SampleToComplex(const CDataset& sample, int32_t format) {
   if (format == kFormatRI) return {sample.ValueA, sample.ValueB};
@@ -50,47 +48,26 @@ namespace {
 // order (11, 21, 12, 22 or row by row): t is a multiple of N + 1.
 bool Diagonal(std::size_t trace, int ports) { return ports > 0 && trace % (ports + 1) == 0; }
 
-// From this many samples in all, the traces are worth the threads' start.
-constexpr std::size_t kParallelSamples = std::size_t{1} << 18;
-
-// A trace without its values yet: name, frequencies, role, and room for
-// `count` values, taken on the calling thread (memory taken on a short-lived
-// worker thread comes from an arena of its own, whose pages are given back
-// and fault in again on the next read).
-CAnalysisTrace EmptyTrace(const CTouchstone& network, std::size_t t,
-                          const std::shared_ptr<const std::vector<double>>& frequencies, std::size_t count) {
+CAnalysisTrace MakeTrace(const CTouchstone& network, std::size_t t,
+                         const std::shared_ptr<const std::vector<double>>& frequencies, std::size_t first = 0,
+                         std::size_t count = SIZE_MAX) {
   CAnalysisTrace trace;
   trace.Name = TraceName(network, t);
   trace.Frequencies = frequencies;
   trace.HzPerUnit = HzPerUnit(network.FrequencyUnit);
   trace.Reference = network.Reference;
-  trace.Values.reserve(count);
-  trace.Role = TraceRoleOf(network, t);
-  if (trace.IsReflection()) return trace;
-  if (network.ParameterKind == kKindS)
-    trace.NotOnSmith = trace.Name + " is a transmission: the Smith chart shows reflections (S11, S22, ...)";
-  else
-    trace.NotOnSmith = trace.Name + " is not a reflection: the Smith chart shows S11, S22, ... or the Z of a 1-port";
-  return trace;
-}
-
-// The values of an empty trace: samples first .. first + count - 1.
-void FillValues(const CTouchstone& network, std::size_t t, std::size_t first, std::size_t count,
-                CAnalysisTrace& trace) {
-  ClearUpperVectorState();
   const CTrace& samples = network.Traces[t];
-  const std::size_t end = first + count;
+  const std::size_t end = first + std::min(count, samples.size() - std::min(first, samples.size()));
+  trace.Values.reserve(end - std::min(first, end));
   for (std::size_t i = first; i < end; ++i) trace.Values.push_back(SampleToComplex(samples[i], network.DataFormat));
-}
-
-CAnalysisTrace MakeTrace(const CTouchstone& network, std::size_t t,
-                         const std::shared_ptr<const std::vector<double>>& frequencies, std::size_t first = 0,
-                         std::size_t count = SIZE_MAX) {
-  const std::size_t size = network.Traces[t].size();
-  first = std::min(first, size);
-  count = std::min(count, size - first);
-  CAnalysisTrace trace = EmptyTrace(network, t, frequencies, count);
-  FillValues(network, t, first, count, trace);
+  trace.Role = TraceRoleOf(network, t);
+  if (trace.IsReflection()) {
+    // on the chart
+  } else if (network.ParameterKind == kKindS) {
+    trace.NotOnSmith = trace.Name + " is a transmission: the Smith chart shows reflections (S11, S22, ...)";
+  } else {
+    trace.NotOnSmith = trace.Name + " is not a reflection: the Smith chart shows S11, S22, ... or the Z of a 1-port";
+  }
   return trace;
 }
 
@@ -113,23 +90,10 @@ TraceRole TraceRoleOf(const CTouchstone& network, std::size_t t) {
 }
 
 std::vector<CAnalysisTrace> TracesOfNetwork(const CTouchstone& network, CMarks marks) {
-  std::vector<std::size_t> marked;
-  std::size_t samples = 0;
-  for (std::size_t t = 0; t < marks.size() && t < network.Traces.size(); ++t)
-    if (marks[t]) {
-      marked.push_back(t);
-      samples += network.Traces[t].size();
-    }
-  const auto frequencies = FrequencyList(network);
   std::vector<CAnalysisTrace> traces;
-  for (std::size_t t : marked) traces.push_back(EmptyTrace(network, t, frequencies, network.Traces[t].size()));
-  const unsigned threads = marked.size() > 1 && samples >= kParallelSamples ? WorkerThreadCount() : 1;
-  const auto fill = [&](std::size_t i) { FillValues(network, marked[i], 0, network.Traces[marked[i]].size(), traces[i]); };
-  if (threads == 1) {
-    for (std::size_t i = 0; i < marked.size(); ++i) fill(i);
-  } else {
-    ParallelFor(marked.size(), threads, fill);
-  }
+  const auto frequencies = FrequencyList(network);
+  for (std::size_t t = 0; t < marks.size() && t < network.Traces.size(); ++t)
+    if (marks[t]) traces.push_back(MakeTrace(network, t, frequencies));
   return traces;
 }
 

@@ -70,9 +70,7 @@ double HzPerUnit(int32_t unit);
 TraceRole TraceRoleOf(const CTouchstone& network, std::size_t t);
 
 // The marked traces of `network` in grid order (columns outer, rows inner),
-// as the main graphs show them; marks past the trace list are skipped. Long
-// traces are brought into complex form on the worker threads, a trace to a
-// thread.
+// as the main graphs show them; marks past the trace list are skipped.
 std::vector<CAnalysisTrace> TracesOfNetwork(const CTouchstone& network, CMarks marks);
 
 // The traces of `indices`, in that order; with `first` and `count`, only

@@ -2,7 +2,6 @@
 #include "analysis/PlotLayout.h"
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
 #include <limits>
 
@@ -12,7 +11,6 @@
 
 #include "analysis/Derived.h"
 #include "touchstone/VectorState.h"
-#include "workers/Workers.h"
 
 namespace {
 
@@ -65,34 +63,10 @@ CPlotSeries TimeDomainSeries(const CPlotRequest& request, const CAnalysisTrace& 
 
 }  // namespace
 
-namespace {
-
-// From this many samples in all, the traces are worth the threads' start
-// (about 0.1 ms each): the 4 reflection traces of a 100,001-point 4-port.
-constexpr std::size_t kParallelSamples = std::size_t{1} << 18;
-
-// body(t) for every t in [0, count): on the worker threads when there are
-// `samples` enough, else in order on this thread.
-void ForEachTrace(std::size_t count, std::size_t samples, const std::function<void(std::size_t)>& body) {
-  const unsigned threads = count > 1 && samples >= kParallelSamples ? WorkerThreadCount() : 1;
-  if (threads == 1) {
-    for (std::size_t t = 0; t < count; ++t) body(t);
-    return;
-  }
-  ParallelFor(count, threads, body);
-}
-
-}  // namespace
-
 void SeriesOfAll(const CPlotRequest& request, std::span<const CAnalysisTrace> traces,
                  std::vector<CPlotSeries>& out) {
   out.resize(traces.size());
-  std::size_t samples = 0;
-  for (const CAnalysisTrace& trace : traces) samples += trace.Size();
-  // The time domain plans its transforms, and the rectangular quantities
-  // share out their own loops: those stay on this thread.
-  if (request.Kind != PlotKind::kSmith && request.Kind != PlotKind::kPolar) samples = 0;
-  ForEachTrace(traces.size(), samples, [&](std::size_t t) { SeriesOf(request, traces[t], out[t]); });
+  for (std::size_t t = 0; t < traces.size(); ++t) SeriesOf(request, traces[t], out[t]);
 }
 
 CPlotSeries SeriesOf(const CPlotRequest& request, const CAnalysisTrace& trace) {
@@ -302,9 +276,7 @@ void PixelLines(const CPlotSeries& series, const CAffineMap& map, PlotKind kind,
 void PixelLinesOfAll(std::span<const CPlotSeries> series, const CAffineMap& map, PlotKind kind,
                      std::vector<CPolylines>& out) {
   out.resize(series.size());
-  std::size_t samples = 0;
-  for (const CPlotSeries& one : series) samples += one.X.size();
-  ForEachTrace(series.size(), samples, [&](std::size_t t) { PixelLines(series[t], map, kind, out[t]); });
+  for (std::size_t t = 0; t < series.size(); ++t) PixelLines(series[t], map, kind, out[t]);
 }
 
 std::optional<CPointF> SeriesPointAt(const CPlotRequest& request, const CAnalysisTrace& trace,

@@ -43,9 +43,10 @@ CPlotSeries SeriesOf(const CPlotRequest& request, const CAnalysisTrace& trace);
 // The same into `out`, reusing its memory (a redraw allocates nothing new).
 void SeriesOf(const CPlotRequest& request, const CAnalysisTrace& trace, CPlotSeries& out);
 
-// The series of every trace into `out` (one per trace). Long traces of the
-// Smith chart and the polar plot are shared out over the worker threads,
-// a trace to a thread; the other kinds compute their own way.
+// The series of every trace into `out` (one per trace), reusing its memory.
+// (On worker threads they were no faster: the series memory then came from
+// the threads' own allocator arenas, and reading the traces again took six
+// times as long.)
 void SeriesOfAll(const CPlotRequest& request, std::span<const CAnalysisTrace> traces,
                  std::vector<CPlotSeries>& out);
 
@@ -83,8 +84,7 @@ CPlotLayout LayoutPlot(PlotKind kind, std::span<const CPlotSeries> series, doubl
 // polar plot and the time-domain plot (see CPixelDecimator).
 CPolylines PixelLines(const CPlotSeries& series, const CAffineMap& map, PlotKind kind);
 void PixelLines(const CPlotSeries& series, const CAffineMap& map, PlotKind kind, CPolylines& out);
-// The pixel lines of every series into `out`, long ones shared out over the
-// worker threads, a series to a thread.
+// The pixel lines of every series into `out`, reusing its memory.
 void PixelLinesOfAll(std::span<const CPlotSeries> series, const CAffineMap& map, PlotKind kind,
                      std::vector<CPolylines>& out);
 
