@@ -8,11 +8,28 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <streambuf>
 #include <string>
 #include <vector>
 
 #include "cursor/Cursor.h"
 #include "netmath/Selection.h"
+
+// An output buffer that appends to a string reserved in advance.
+class CStringBuffer final : public std::streambuf {
+ public:
+  std::string Text;
+
+ protected:
+  std::streamsize xsputn(const char* data, std::streamsize count) override {
+    Text.append(data, static_cast<std::size_t>(count));
+    return count;
+  }
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) Text.push_back(traits_type::to_char_type(c));
+    return c;
+  }
+};
 
 // Console output as usual, plus the real time per iteration of every run.
 class CRecordingReporter : public benchmark::ConsoleReporter {

@@ -133,22 +133,6 @@ void RefreshAndDraw(const CTouchstone& network) {
 
 // ---- Save ------------------------------------------------------------------
 
-// An output buffer that appends to a string reserved in advance.
-class CStringBuffer final : public std::streambuf {
- public:
-  std::string Text;
-
- protected:
-  std::streamsize xsputn(const char* data, std::streamsize count) override {
-    Text.append(data, static_cast<std::size_t>(count));
-    return count;
-  }
-  int_type overflow(int_type c) override {
-    if (!traits_type::eq_int_type(c, traits_type::eof())) Text.push_back(traits_type::to_char_type(c));
-    return c;
-  }
-};
-
 // The yardstick of Save: every number of the file, 15 significant digits,
 // a tab after each, into one string.
 std::size_t BareToChars(const CTouchstone& network, std::string& out) {

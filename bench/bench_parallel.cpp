@@ -232,22 +232,6 @@ void PrintInfoRun(const char* name, const std::string& path, double machine) {
 
 // ---- Writers: CSV export and Save --------------------------------------------
 
-// An output buffer that appends to a string reserved in advance.
-class CStringBuffer final : public std::streambuf {
- public:
-  std::string Text;
-
- protected:
-  std::streamsize xsputn(const char* data, std::streamsize count) override {
-    Text.append(data, static_cast<std::size_t>(count));
-    return count;
-  }
-  int_type overflow(int_type c) override {
-    if (!traits_type::eq_int_type(c, traits_type::eof())) Text.push_back(traits_type::to_char_type(c));
-    return c;
-  }
-};
-
 // Times `write` (into memory) on 1 and 2 threads, fastest of 3 alternating rounds.
 void PrintWriterRun(const char* name, const std::function<void(std::ostream&)>& write, double machine) {
   CStringBuffer buffer;

@@ -418,6 +418,19 @@ void SetParallelReadSettings(CParallelReadSettings settings) {
   parallelFromSetting = settings.ParallelFrom;
 }
 
+// Notes that the line at byte `offset` of the input begins, reporting
+// progress every kProgressStep bytes; false once the user cancelled (the
+// load then ends before this line).
+inline bool CLoad::ReportProgress(uint64_t offset) {
+  LineOffset = offset;
+  if (LineOffset < NextProgress) return true;
+  NextProgress = (LineOffset / kProgressStep + 1) * kProgressStep;
+  if (Sink.OnProgress(LineOffset)) return true;
+  Fail(ReadStatus::kCancelled,
+       "Loading cancelled at line " + std::to_string(static_cast<long long>(State.LineCount) + 1) + ".");
+  return false;
+}
+
 // Reads the complete lines of [p, end); returns where the incomplete last
 // line starts (end when there is none), or nullptr when the load ended.
 // Lines end at LF, CR LF or a lone CR. The next LF and the next CR are each
@@ -448,15 +461,7 @@ void SetParallelReadSettings(CParallelReadSettings settings) {
       lineEnd = nextLf;
       next = lineEnd + 1;
     }
-    LineOffset = PieceOffset + static_cast<uint64_t>(p - base);
-    if (LineOffset >= NextProgress) {
-      NextProgress = (LineOffset / kProgressStep + 1) * kProgressStep;
-      if (!Sink.OnProgress(LineOffset)) {
-        Fail(ReadStatus::kCancelled,
-             "Loading cancelled at line " + std::to_string(static_cast<long long>(State.LineCount) + 1) + ".");
-        return nullptr;
-      }
-    }
+    if (!ReportProgress(PieceOffset + static_cast<uint64_t>(p - base))) return nullptr;
     if (!ReadCountedLine(p, lineEnd)) return nullptr;
     p = next;
   }
@@ -474,15 +479,7 @@ void SetParallelReadSettings(CParallelReadSettings settings) {
   const double* numbers = ahead.Numbers.data();
   for (const CLinesAhead::CLine& line : ahead.Lines) {
     const char* const next = start + (line.Next & ~CLinesAhead::kHasComment);
-    LineOffset = PieceOffset + static_cast<uint64_t>(p - base);
-    if (LineOffset >= NextProgress) {
-      NextProgress = (LineOffset / kProgressStep + 1) * kProgressStep;
-      if (!Sink.OnProgress(LineOffset)) {
-        Fail(ReadStatus::kCancelled,
-             "Loading cancelled at line " + std::to_string(static_cast<long long>(State.LineCount) + 1) + ".");
-        return nullptr;
-      }
-    }
+    if (!ReportProgress(PieceOffset + static_cast<uint64_t>(p - base))) return nullptr;
     // The line ends before its LF, CR LF or CR.
     const char* end = next - 1;
     if (*end == '\n' && end != p && end[-1] == '\r') --end;

@@ -90,6 +90,7 @@ class CLoad {
   const char* ReadLines(const char* p, const char* end, const char* base);
   const char* ReadLinesInParallel(const char* p, const char* end, const char* base);
   const char* ReadConvertedLines(const char* p, const char* base, const CLinesAhead& ahead);
+  bool ReportProgress(uint64_t offset);
   bool ReadCountedLine(const char* begin, const char* end);
   bool ReadLine(const char* begin, const char* end);
   bool ReadOptionLine(const char* begin, const char* end);
