@@ -400,8 +400,13 @@ std::string WithComparedMarkers(std::string text, const CTouchstone& network,
   return text + ", \"compared\": [" + compared + "]}\n";
 }
 
+// A warning on stderr: the run goes on and ends with 0.
+void Warn(const std::string& file, const std::string& text) {
+  std::fprintf(stderr, "quelvora: warning: %s: %s\n", file.c_str(), text.c_str());
+}
+
 // The marker table at the requested frequencies; markers outside the sweep
-// have no values (null in JSON, "-" in the text).
+// have no values (null in JSON, "-" in the text, with a warning).
 int RunMarkers(const CRequest& request) {
   const CTouchstone network = LoadOrExit(request.File);
   const std::vector<std::size_t> chosen = ChosenTraces(network, request.Traces);
@@ -412,6 +417,16 @@ int RunMarkers(const CRequest& request) {
   if (!request.Compare.empty()) text = WithComparedMarkers(text, network, chosen, request);
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
     throw CExit{kExitOutput, "cannot write to standard output"};
+  // A row of dashes alone does not say why; JSON's nulls are left to speak
+  // for themselves. For example, 1 on a file in MHz from 10 to 2000:
+  //   quelvora: warning: filter.s2p: marker 1 lies outside the sweep (10 to 2000 MHz)
+  if (!request.Json && !network.Frequencies.empty()) {
+    const double first = network.Frequencies.front().Frequency, last = network.Frequencies.back().Frequency;
+    for (double f : request.Markers)
+      if (!(f >= first && f <= last))
+        Warn(request.File, "marker " + FormatGeneral(f) + " lies outside the sweep (" + FormatGeneral(first) +
+                               " to " + FormatGeneral(last) + " " + unit + ")");
+  }
   return kExitOk;
 }
 
@@ -420,11 +435,6 @@ int RunMarkers(const CRequest& request) {
 void RemoveFirstPointOrExit(CTouchstone& network, const std::string& file) {
   if (!RemoveFirstPoint(network) || network.Frequencies.empty())
     throw CExit{kExitRefused, file + ": List index out of bounds (0)"};
-}
-
-// A warning on stderr: the run goes on and ends with 0.
-void Warn(const std::string& file, const std::string& text) {
-  std::fprintf(stderr, "quelvora: warning: %s: %s\n", file.c_str(), text.c_str());
 }
 
 // S to Z, or Z11 with port 2 shorted, as the two buttons convert: refused

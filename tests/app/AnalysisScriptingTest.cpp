@@ -30,6 +30,18 @@ TEST(AnalysisScriptTest, MarkersAsTextForTheChosenTraces) {
   EXPECT_NE(std::string::npos, run.Out.find("Frequency (MHz)"));
   EXPECT_NE(std::string::npos, run.Out.find("4.77465e-08"));
   EXPECT_NE(std::string::npos, run.Out.find("2.5e-09"));
+  EXPECT_EQ("", run.Err);
+}
+
+// A marker outside the sweep gets a row of dashes and a warning that says
+// why; the run still succeeds.
+TEST(AnalysisScriptTest, MarkersOutsideTheSweepAreNamedOnStandardError) {
+  const std::string file = FixturePath("analysis_markers.s2p");
+  const CRun run = RunQuelvora({"--markers", "50,200,400", "--traces", "11", QString::fromStdString(file)});
+  EXPECT_EQ(0, run.Status) << run.Err;
+  EXPECT_EQ("quelvora: warning: " + file + ": marker 50 lies outside the sweep (100 to 300 MHz)\n"
+            "quelvora: warning: " + file + ": marker 400 lies outside the sweep (100 to 300 MHz)\n",
+            run.Err);
 }
 
 TEST(AnalysisScriptTest, QuantityCsvHasOneColumnPerTrace) {
