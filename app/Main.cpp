@@ -290,6 +290,16 @@ void TForm1::CreateGraphControls() {
   CreateCompareActions();
 }
 
+// A graph menu item named `name` (object name and description) whose click
+// runs `handler` as a user action.
+QAction* TForm1::AddPopupItem(const char* name, const QString& caption, void (TForm1::*handler)()) {
+  QAction* action = PopupMenu1->addAction(caption);
+  action->setObjectName(QString::fromLatin1(name));
+  action->setWhatsThis(QString::fromLatin1(name));
+  connect(action, &QAction::triggered, this, [this, handler] { RunUserAction([&] { (this->*handler)(); }); });
+  return action;
+}
+
 // ---- Start-up, Open --------------------------------------------------------
 
 void TForm1::ButtonOpenClick() {

@@ -219,6 +219,7 @@ class TForm1 final : public QWidget {
   void ShowStoppedLoad();
   void PlaceLabels(const struct CGraphLabels& labels);
   void CreateExportActions();
+  QAction* AddPopupItem(const char* name, const QString& caption, void (TForm1::*handler)());
   void DrawCursor(int32_t position);
   void ShowCursor();
 

@@ -29,22 +29,15 @@ bool EndsWithPdf(const std::string& path) {
 
 void TForm1::CreateExportActions() {
   PopupMenu1->addSeparator();
-  const auto addItem = [this](const char* name, const QString& caption, void (TForm1::*handler)()) {
-    QAction* action = PopupMenu1->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setWhatsThis(QString::fromLatin1(name));
-    connect(action, &QAction::triggered, this, [this, handler] { RunUserAction([&] { (this->*handler)(); }); });
-    return action;
-  };
   // The Analysis window first: it shows the same traces another way.
-  Analysis = addItem("Analysis", QStringLiteral("Analysis\u2026"), &TForm1::AnalysisClick);
+  Analysis = AddPopupItem("Analysis", QStringLiteral("Analysis\u2026"), &TForm1::AnalysisClick);
   Analysis->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
   Analysis->setShortcutContext(Qt::WindowShortcut);
   Analysis->setShortcutVisibleInContextMenu(true);
   addAction(Analysis);
-  CopyImage = addItem("CopyImage", QStringLiteral("Copy Image"), &TForm1::CopyImageClick);
-  SaveImage = addItem("SaveImage", QStringLiteral("Save Image\u2026"), &TForm1::SaveImageClick);
-  ExportCsv = addItem("ExportCsv", QStringLiteral("Export CSV\u2026"), &TForm1::ExportCsvClick);
+  CopyImage = AddPopupItem("CopyImage", QStringLiteral("Copy Image"), &TForm1::CopyImageClick);
+  SaveImage = AddPopupItem("SaveImage", QStringLiteral("Save Image\u2026"), &TForm1::SaveImageClick);
+  ExportCsv = AddPopupItem("ExportCsv", QStringLiteral("Export CSV\u2026"), &TForm1::ExportCsvClick);
   // Ctrl+C copies the picture from anywhere in the window; an edit box with
   // the focus still copies its own text.
   CopyImage->setShortcut(QKeySequence::Copy);

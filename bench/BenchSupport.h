@@ -6,6 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <cstdint>
 #include <map>
 #include <streambuf>
@@ -30,6 +33,16 @@ class CStringBuffer final : public std::streambuf {
     return c;
   }
 };
+
+// A field of this process's /proc/self/status in KiB: StatusKiB("VmHWM:")
+// is the peak resident memory; -1 when the field is missing.
+inline long StatusKiB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+  }
+  return -1;
+}
 
 // Console output as usual, plus the real time per iteration of every run.
 class CRecordingReporter : public benchmark::ConsoleReporter {

@@ -98,13 +98,6 @@ BENCHMARK(Alone)->Unit(benchmark::kMillisecond);
 BENCHMARK(Compared8)->Unit(benchmark::kMillisecond);
 BENCHMARK(Compared8Other)->Unit(benchmark::kMillisecond);
 
-long StatusKiB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
-  return -1;
-}
-
 // One compared file read from disk: the resident memory it adds beyond the
 // bytes its network keeps (target <= 1 MiB).
 void PrintMemory() {

@@ -159,14 +159,6 @@ void PrintReaderInProcess(const char* name, const std::string& bytes, double mac
 
 // ---- Peak memory of a load from disk ----------------------------------------
 
-long StatusKiB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
-  }
-  return -1;
-}
-
 // Loads `path` in a child process with `threads` threads; prints the peak
 // resident memory over the idle process against the network's samples and
 // frequencies (their sizes) and what the lists hold (their capacities).

@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include "bench/BenchFiles.h"
+#include "bench/BenchSupport.h"
 #include "touchstone/Reader.h"
 #include "touchstone/TouchstoneFile.h"
 
@@ -190,14 +191,6 @@ double AlternatingRatio(const std::string& first, const std::string& second, CRe
   }
   std::printf("  fastest: %.1f ms and %.1f ms\n", best[0] * 1e3, best[1] * 1e3);
   return best[1] / best[0];
-}
-
-long StatusKiB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
-  }
-  return -1;
 }
 
 // Loads `path` in a child process, the whole way the window does (file read

@@ -21,16 +21,9 @@ constexpr int kWindowHeight = 599;
 }  // namespace
 
 void TForm1::CreateCompareActions() {
-  const auto addItem = [this](const char* name, const QString& caption, void (TForm1::*handler)()) {
-    QAction* action = PopupMenu1->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setWhatsThis(QString::fromLatin1(name));
-    connect(action, &QAction::triggered, this, [this, handler] { RunUserAction([&] { (this->*handler)(); }); });
-    return action;
-  };
-  CompareWithFile = addItem("CompareWithFile", QStringLiteral("Compare with File\u2026"),
+  CompareWithFile = AddPopupItem("CompareWithFile", QStringLiteral("Compare with File\u2026"),
                             &TForm1::CompareWithFileClick);
-  RemoveComparisons = addItem("RemoveComparisons", QStringLiteral("Remove Comparisons"),
+  RemoveComparisons = AddPopupItem("RemoveComparisons", QStringLiteral("Remove Comparisons"),
                               &TForm1::RemoveComparisonsClick);
   RemoveComparisons->setEnabled(false);
 

@@ -16,10 +16,7 @@
 
 void TForm1::CreateConvertCommand() {
   FormConvert = std::make_unique<TFormConvert>(this);
-  ConvertItem = PopupMenu1->addAction(QStringLiteral("Convert\u2026"));
-  ConvertItem->setObjectName(QStringLiteral("ConvertItem"));
-  ConvertItem->setWhatsThis(QStringLiteral("ConvertItem"));
-  connect(ConvertItem, &QAction::triggered, this, [this] { RunUserAction([&] { ConvertClick(); }); });
+  ConvertItem = AddPopupItem("ConvertItem", QStringLiteral("Convert\u2026"), &TForm1::ConvertClick);
 }
 
 void TForm1::ConvertClick() { FormConvert->ShowFor(*Touchstone); }
