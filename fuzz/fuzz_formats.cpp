@@ -3,6 +3,7 @@
 // reader makes of the input is converted through every format, written, and
 // must read back as the same network: every setting, and every number to 15
 // significant digits (NaN and the infinities included).
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -22,11 +23,21 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-bool SameNumber(double a, double b) {
+// `back`, read from the text written for `original`, is the number that
+// text says: the same text, or the value the text reads as. The two differ
+// where rounding to 15 digits crosses a notation boundary:
+// 9.9999999999999991E-5 is written "1E-4" (it lies below 1E-4), which reads
+// back as 0.0001, written "0.0001".
+bool SameNumber(double back, double original) {
   char textA[kGeneralTextCapacity], textB[kGeneralTextCapacity];
-  const std::string_view viewA(textA, static_cast<std::size_t>(WriteGeneral(textA, a) - textA));
-  const std::string_view viewB(textB, static_cast<std::size_t>(WriteGeneral(textB, b) - textB));
-  return viewA == viewB;
+  const char* const endA = WriteGeneral(textA, back);
+  const char* const endB = WriteGeneral(textB, original);
+  if (std::string_view(textA, static_cast<std::size_t>(endA - textA)) ==
+      std::string_view(textB, static_cast<std::size_t>(endB - textB)))
+    return true;
+  double written = 0;
+  const std::from_chars_result parsed = std::from_chars(textB, endB, written);
+  return parsed.ec == std::errc() && parsed.ptr == endB && written == back;
 }
 
 void CheckRoundTrip(const CTouchstone& network) {
