@@ -50,17 +50,19 @@ bool Diagonal(std::size_t trace, int ports) { return ports > 0 && trace % (ports
 
 CAnalysisTrace MakeTrace(const CTouchstone& network, std::size_t t,
                          const std::shared_ptr<const std::vector<double>>& frequencies, std::size_t first = 0,
-                         std::size_t count = SIZE_MAX) {
+                         std::size_t count = SIZE_MAX, bool reflectionValuesOnly = false) {
   CAnalysisTrace trace;
   trace.Name = TraceName(network, t);
   trace.Frequencies = frequencies;
   trace.HzPerUnit = HzPerUnit(network.FrequencyUnit);
   trace.Reference = network.Reference;
+  trace.Role = TraceRoleOf(network, t);
   const CTrace& samples = network.Traces[t];
   const std::size_t end = first + std::min(count, samples.size() - std::min(first, samples.size()));
-  trace.Values.reserve(end - std::min(first, end));
-  for (std::size_t i = first; i < end; ++i) trace.Values.push_back(SampleToComplex(samples[i], network.DataFormat));
-  trace.Role = TraceRoleOf(network, t);
+  if (!reflectionValuesOnly || trace.IsReflection()) {
+    trace.Values.reserve(end - std::min(first, end));
+    for (std::size_t i = first; i < end; ++i) trace.Values.push_back(SampleToComplex(samples[i], network.DataFormat));
+  }
   if (trace.IsReflection()) {
     // on the chart
   } else if (network.ParameterKind == kKindS) {
@@ -76,6 +78,7 @@ std::shared_ptr<const std::vector<double>> FrequencyList(const CTouchstone& netw
   auto frequencies = std::make_shared<std::vector<double>>();
   const std::size_t size = network.Frequencies.size();
   const std::size_t end = std::min(first, size) + std::min(count, size - std::min(first, size));
+  frequencies->reserve(end - std::min(first, size));
   for (std::size_t i = std::min(first, size); i < end; ++i) frequencies->push_back(network.Frequencies[i].Frequency);
   return frequencies;
 }
@@ -89,11 +92,11 @@ TraceRole TraceRoleOf(const CTouchstone& network, std::size_t t) {
   return TraceRole::kOther;
 }
 
-std::vector<CAnalysisTrace> TracesOfNetwork(const CTouchstone& network, CMarks marks) {
+std::vector<CAnalysisTrace> TracesOfNetwork(const CTouchstone& network, CMarks marks, bool reflectionValuesOnly) {
   std::vector<CAnalysisTrace> traces;
   const auto frequencies = FrequencyList(network);
   for (std::size_t t = 0; t < marks.size() && t < network.Traces.size(); ++t)
-    if (marks[t]) traces.push_back(MakeTrace(network, t, frequencies));
+    if (marks[t]) traces.push_back(MakeTrace(network, t, frequencies, 0, SIZE_MAX, reflectionValuesOnly));
   return traces;
 }
 

@@ -71,7 +71,11 @@ TraceRole TraceRoleOf(const CTouchstone& network, std::size_t t);
 
 // The marked traces of `network` in grid order (columns outer, rows inner),
 // as the main graphs show them; marks past the trace list are skipped.
-std::vector<CAnalysisTrace> TracesOfNetwork(const CTouchstone& network, CMarks marks);
+// With `reflectionValuesOnly` the other traces come without values: a Smith
+// chart shows none of them, and they keep their place, name and colour
+// (S21 of a 4-port with 100,001 points is 1.6 MB of values nobody draws).
+std::vector<CAnalysisTrace> TracesOfNetwork(const CTouchstone& network, CMarks marks,
+                                            bool reflectionValuesOnly = false);
 
 // The traces of `indices`, in that order; with `first` and `count`, only
 // the samples (and frequencies) first .. first + count - 1 of each.

@@ -167,17 +167,22 @@ bool WriteShownTracesCsv(const TForm1& form, const std::string& path) {
   return out && WriteComparedTraceTable(form.Compared, *form.Touchstone, form.ReadMarks(), out);
 }
 
-CAnalysisPicture AnalysisPictureOf(const TForm1& form, const CPlotRequest& request, bool cursorMarker) {
+CExportSource ExportSourceOf(const TForm1& form, bool cursorMarker) {
+  CExportSource source{*form.Touchstone, form.ReadMarks(), form.Compared, std::nullopt};
+  if (cursorMarker && form.ShownTraceCount > 0) source.Cursor = form.PositionToFrequency(form.TrackBar1->value());
+  return source;
+}
+
+CAnalysisPicture AnalysisPictureOf(const CExportSource& source, const CPlotRequest& request) {
   CAnalysisPicture picture;
-  const std::vector<uint8_t> marks = form.ReadMarks();
-  picture.Scene.Traces = TracesOfNetwork(*form.Touchstone, marks);
-  for (CAnalysisTrace& trace : ComparedAnalysisTraces(form.Compared, *form.Touchstone, marks))
+  // A Smith chart draws the reflection traces alone: the others need no values.
+  picture.Scene.Traces = TracesOfNetwork(source.Network, source.Marks, request.Kind == PlotKind::kSmith);
+  for (CAnalysisTrace& trace : ComparedAnalysisTraces(source.Compared, source.Network, source.Marks))
     picture.Scene.Traces.push_back(std::move(trace));
   picture.Scene.Request = request;
-  picture.Scene.UnitText = FrequencyUnitText(form.Touchstone->FrequencyUnit);
-  picture.Scene.Reference = form.Touchstone->Reference;
-  if (cursorMarker && form.ShownTraceCount > 0)
-    picture.Scene.Cursor = form.PositionToFrequency(form.TrackBar1->value());
+  picture.Scene.UnitText = FrequencyUnitText(source.Network.FrequencyUnit);
+  picture.Scene.Reference = source.Network.Reference;
+  picture.Scene.Cursor = source.Cursor;
   return picture;
 }
 
@@ -190,44 +195,45 @@ bool EndsWithPdf(const std::string& path) {
 bool WriteAnalysisPicture(CAnalysisPicture picture, const std::string& target, const std::string& path) {
   const QSize size(kAnalysisPictureWidth, kAnalysisPictureHeight);
   if (EndsWithPdf(target)) return WriteAnalysisPdf(picture, size, path);
-  return RenderAnalysisImage(picture, size).save(FromLocal(path), "PNG", 80);
+  return WriteAnalysisPng(RenderAnalysisImage(picture, size), path);
 }
 
-bool WriteQuantityCsv(const TForm1& form, const CQuantity& quantity, const std::string& path) {
+bool WriteCsv(const CExportSource& source, const CQuantity* quantity, const std::string& path) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  const std::vector<uint8_t> marks = form.ReadMarks();
-  const std::vector<CAnalysisTrace> traces = TracesOfNetwork(*form.Touchstone, marks);
-  return out && WriteQuantityTable(traces, quantity, FrequencyUnitText(form.Touchstone->FrequencyUnit), out,
-                                   ComparedQuantityColumns(form.Compared, *form.Touchstone, marks, quantity));
+  if (!out) return false;
+  if (quantity == nullptr) return WriteComparedTraceTable(source.Compared, source.Network, source.Marks, out);
+  const std::vector<CAnalysisTrace> traces = TracesOfNetwork(source.Network, source.Marks);
+  return WriteQuantityTable(traces, *quantity, FrequencyUnitText(source.Network.FrequencyUnit), out,
+                            ComparedQuantityColumns(source.Compared, source.Network, source.Marks, *quantity));
 }
 
-}  // namespace
+using CWrite = std::function<bool(const std::string&)>;
+struct COutput {
+  const std::string& Target;
+  CWrite Write;
+};
 
-bool ExportAll(const TForm1& form, const CExportTargets& targets, std::string& error) {
-  COutputFiles files;
-  using CWrite = std::function<bool(const std::string&)>;
-  const struct {
-    const std::string& Target;
-    CWrite Write;
-  } outputs[] = {
-      {targets.Png, [&](const std::string& path) { return WritePng(form, path); }},
-      {targets.Pdf, [&](const std::string& path) { return WriteGraphPdf(form, path); }},
-      {targets.Csv,
-       [&](const std::string& path) {
-         return targets.Quantity ? WriteQuantityCsv(form, *targets.Quantity, path) : WriteShownTracesCsv(form, path);
-       }},
+// The outputs that need no window, in the order they are written.
+std::vector<COutput> SourceOutputs(const CExportSource& source, const CExportTargets& targets) {
+  const CPlotRequest plot{PlotKind::kRectangular, targets.Quantity ? targets.Quantity->Id : QuantityId::kDb};
+  return {
+      {targets.Csv, [&source, &targets](const std::string& path) { return WriteCsv(source, targets.Quantity, path); }},
       {targets.Smith,
-       [&](const std::string& path) {
-         return WriteAnalysisPicture(AnalysisPictureOf(form, {PlotKind::kSmith, QuantityId::kDb}, targets.CursorMarker),
-                                     targets.Smith, path);
+       [&source, &targets](const std::string& path) {
+         return WriteAnalysisPicture(AnalysisPictureOf(source, {PlotKind::kSmith, QuantityId::kDb}), targets.Smith,
+                                     path);
        }},
       {targets.Plot,
-       [&](const std::string& path) {
-         const CPlotRequest request{PlotKind::kRectangular, targets.Quantity ? targets.Quantity->Id : QuantityId::kDb};
-         return WriteAnalysisPicture(AnalysisPictureOf(form, request, targets.CursorMarker), targets.Plot, path);
+       [&source, &targets, plot](const std::string& path) {
+         return WriteAnalysisPicture(AnalysisPictureOf(source, plot), targets.Plot, path);
        }},
   };
-  for (const auto& output : outputs) {
+}
+
+// Writes every output with a target, all or none.
+bool WriteOutputs(const std::vector<COutput>& outputs, std::string& error) {
+  COutputFiles files;
+  for (const COutput& output : outputs) {
     if (output.Target.empty()) continue;
     const std::string temporary = files.Add(output.Target);
     if (temporary.empty()) break;
@@ -240,4 +246,20 @@ bool ExportAll(const TForm1& form, const CExportTargets& targets, std::string& e
   if (files.Commit()) return true;
   error = files.Error();
   return false;
+}
+
+}  // namespace
+
+bool ExportAll(const TForm1& form, const CExportTargets& targets, std::string& error) {
+  const CExportSource source = ExportSourceOf(form, targets.CursorMarker);
+  std::vector<COutput> outputs = {
+      {targets.Png, [&](const std::string& path) { return WritePng(form, path); }},
+      {targets.Pdf, [&](const std::string& path) { return WriteGraphPdf(form, path); }},
+  };
+  for (COutput& output : SourceOutputs(source, targets)) outputs.push_back(std::move(output));
+  return WriteOutputs(outputs, error);
+}
+
+bool ExportWithoutWindow(const CExportSource& source, const CExportTargets& targets, std::string& error) {
+  return WriteOutputs(SourceOutputs(source, targets), error);
 }

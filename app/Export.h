@@ -7,7 +7,12 @@
 
 #include <QImage>
 #include <QRect>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "touchstone/Network.h"
 
 class TForm1;
 
@@ -47,8 +52,25 @@ struct CExportTargets {
 };
 bool ExportAll(const TForm1& form, const CExportTargets& targets, std::string& error);
 
-// The Analysis window's picture of what the main window shows: its marked
-// traces, for `request`; the cursor as marker 0 when `cursorMarker`.
+// What the CSV tables and the Analysis pictures are made of, window or not:
+// the network, its marked traces (grid order, as TForm1::ReadMarks gives
+// them), the compared files, and marker 0 (the cursor's frequency) when it
+// is drawn.
+class CComparedFiles;
+struct CExportSource {
+  const CTouchstone& Network;
+  std::vector<uint8_t> Marks;
+  const CComparedFiles& Compared;
+  std::optional<double> Cursor;
+};
+CExportSource ExportSourceOf(const TForm1& form, bool cursorMarker);
+
+// The outputs that need no window (Csv, Smith and Plot; Png and Pdf must be
+// empty), written as ExportAll writes them: the command line draws Analysis
+// pictures without building the main window.
+bool ExportWithoutWindow(const CExportSource& source, const CExportTargets& targets, std::string& error);
+
+// The Analysis window's picture of `source`'s marked traces, for `request`.
 class CAnalysisPicture;
 struct CPlotRequest;
-CAnalysisPicture AnalysisPictureOf(const TForm1& form, const CPlotRequest& request, bool cursorMarker);
+CAnalysisPicture AnalysisPictureOf(const CExportSource& source, const CPlotRequest& request);

@@ -477,3 +477,8 @@ bool WriteAnalysisPdf(CAnalysisPicture& picture, QSize size, const std::string& 
   picture.Paint(painter, size);
   return painter.end();
 }
+
+bool WriteAnalysisPng(const QImage& image, const std::string& path) {
+  // Quality 80 is zlib level 1 in Qt's PNG writer.
+  return image.save(QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())), "PNG", 80);
+}

@@ -98,3 +98,5 @@ class CAnalysisPicture {
 // `size` points. False when the PDF cannot be written.
 QImage RenderAnalysisImage(CAnalysisPicture& picture, QSize size);
 bool WriteAnalysisPdf(CAnalysisPicture& picture, QSize size, const std::string& path);
+// The image as a PNG file; false when it cannot be written.
+bool WriteAnalysisPng(const QImage& image, const std::string& path);

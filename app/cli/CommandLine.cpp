@@ -4,12 +4,15 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFont>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <climits>
 #include <cmath>
+#include <malloc.h>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -22,7 +25,10 @@
 #include "app/Main.h"
 #include "app/cli/TimeDomainCommand.h"
 #include "app/UiSeam.h"
+#include "compare/ComparedFiles.h"
 #include "compare/ComparedView.h"
+#include "cursor/Cursor.h"
+#include "netmath/Selection.h"
 #include "analysis/Markers.h"
 #include "analysis/Quantities.h"
 #include "app/convert/ConvertOptions.h"
@@ -591,10 +597,9 @@ void ShowRequestedState(TForm1& form, const CCommandLineSeam& seam, const CReque
 
 // A Smith chart needs a reflection trace, and so do the reflection-only
 // quantities: without one the picture or table would be empty.
-void RefuseEmptyAnalysis(const TForm1& form, const CRequest& request) {
-  const std::vector<uint8_t> marks = form.ReadMarks();
-  for (std::size_t t = 0; t < marks.size() && t < form.Touchstone->Traces.size(); ++t)
-    if (marks[t] && TraceRoleOf(*form.Touchstone, t) != TraceRole::kOther) return;
+void RefuseEmptyAnalysis(CMarks marks, const CTouchstone& network, const CRequest& request) {
+  for (std::size_t t = 0; t < marks.size() && t < network.Traces.size(); ++t)
+    if (marks[t] && TraceRoleOf(network, t) != TraceRole::kOther) return;
   const std::string chosen = " and none of the chosen traces is one";
   if (!request.Exports.Smith.empty())
     throw CExit{kExitRefused, request.File + ": the Smith chart shows reflection traces (S11, S22, ... or the Z "
@@ -611,17 +616,25 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& tex
   if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", Std(text).c_str());
 }
 
-int RunExports(const CRequest& request, const char* program) {
-  if (CLoadResult check = CheckInputFile(request.File); check.Status != LoadStatus::kLoaded)
-    throw CExit{kExitRefused, check.Message};
-  // No display is needed: the window is drawn offscreen and never shown.
+// The offscreen platform, Qt's chatter kept quiet, and the application's
+// name and look, before the first picture or window.
+template <typename TApplication>
+std::unique_ptr<TApplication> StartOffscreen(const char* program) {
+  // No display is needed: pictures are drawn offscreen, a window is never shown.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(QuietMessages);
   static int argc = 1;
   static char* argv[] = {const_cast<char*>(program), nullptr};
-  QApplication application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Quelvora"));
+  auto application = std::make_unique<TApplication>(argc, argv);
+  TApplication::setApplicationName(QStringLiteral("Quelvora"));
   ApplyApplicationLook();
+  return application;
+}
+
+int RunExports(const CRequest& request, const char* program) {
+  if (CLoadResult check = CheckInputFile(request.File); check.Status != LoadStatus::kLoaded)
+    throw CExit{kExitRefused, check.Message};
+  const std::unique_ptr<QApplication> application = StartOffscreen<QApplication>(program);
 
   CCommandLineSeam seam;
   struct CSeamScope {
@@ -638,11 +651,97 @@ int RunExports(const CRequest& request, const char* program) {
     // What the window's error report would show, a data error for instance.
     throw CExit{kExitRefused, request.File + ": " + CurrentErrorText()};
   }
-  RefuseEmptyAnalysis(*form, request);
+  RefuseEmptyAnalysis(form->ReadMarks(), *form->Touchstone, request);
   CExportTargets targets = request.Exports;
   targets.CursorMarker = request.Cursor.has_value();
   std::string error;
   if (!ExportAll(*form, targets, error)) throw CExit{kExitOutput, error};
+  return kExitOk;
+}
+
+// ---- Tables and Analysis pictures alone: no main window ---------------------
+
+// The CSV tables and the Analysis pictures come from the network, the marks
+// and the cursor alone; the main window is needed for its own pictures and
+// for what only its controls do (a format click, a Log button). Building the
+// window, drawing its graphs and taking it down again cost more than drawing
+// the Smith chart of a 4-port with 100,001 points.
+bool NeedsTheWindow(const CRequest& request) {
+  return !request.Exports.Png.empty() || !request.Exports.Pdf.empty() || request.Format || request.LogX ||
+         request.LogYA || request.LogYB;
+}
+
+// The window marks the --traces cells in its port grid; the marks in grid
+// order, as it reads them back.
+std::vector<uint8_t> MarksOf(const CTouchstone& network, const std::string& traces) {
+  const int ports = network.PortCount();
+  std::vector<uint8_t> marks(static_cast<std::size_t>(ports) * static_cast<std::size_t>(ports), 0);
+  for (std::size_t trace : ChosenTraces(network, traces)) marks[trace] = 1;
+  return marks;
+}
+
+// Marker 0 where the window puts it for --cursor: the track bar position of
+// that frequency on graph A's axis, scaled as the window scales it for the
+// marked traces, and the frequency of that position. Outside the axis is bad
+// usage, as in the window.
+std::optional<double> CursorFrequency(const CTouchstone& network, CMarks marks, const CRequest& request) {
+  if (!request.Cursor) return std::nullopt;
+  CGraphConf a, b;
+  a.DataXmin = b.DataXmin = network.Frequencies.front().Frequency;
+  a.DataXmax = b.DataXmax = network.Frequencies.back().Frequency;
+  const CSelection selection = ComputeSelection(network, marks);
+  if (selection.ShownTraceCount > 0) {
+    StoreExtents(selection, a, b);
+    RescaleGraphConfs(a, b);
+  }
+  const int32_t position = FrequencyToPosition(a, *request.Cursor);
+  if (!(position >= 0 && position <= 500))
+    throw CExit{kExitUsage, "--cursor " + request.CursorText + " lies outside the frequency axis (" +
+                                FormatGeneral(a.Xmin) + " .. " + FormatGeneral(a.Xmax) + " " +
+                                FrequencyUnitText(network.FrequencyUnit) + ")"};
+  if (selection.ShownTraceCount == 0) return std::nullopt;
+  return PositionToFrequency(a, position);
+}
+
+// A run that reads one big file and writes a picture: memory the program
+// frees (the reader's buffers, the traces nobody asked for) stays with the
+// allocator for the next request instead of going back to the system. On a
+// virtual machine the first write to each fresh 4 KiB page costs about
+// 10 us: the 4 complex traces and their plot series of a 4-port with
+// 100,001 points took 45 ms in fresh pages and take 10 in reused ones.
+// (Blocks of 32 MiB and more are still mapped and unmapped on their own.)
+void KeepFreedMemory() {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest glibc accepts
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
+}
+
+// The traces that are not marked are shown nowhere and written nowhere in
+// this run: their memory goes back to the allocator (the trace list keeps
+// its length, so trace numbers and names stay), where the Analysis traces
+// and series find it.
+void ReleaseUnmarkedTraces(CTouchstone& network, CMarks marks) {
+  for (std::size_t t = 0; t < network.Traces.size(); ++t)
+    if (t >= marks.size() || !marks[t]) CTrace().swap(network.Traces[t]);
+}
+
+int RunExportsWithoutWindow(const CRequest& request, const char* program) {
+  if (CLoadResult check = CheckInputFile(request.File); check.Status != LoadStatus::kLoaded)
+    throw CExit{kExitRefused, check.Message};
+  // Fonts need the GUI application; no widget is made.
+  const std::unique_ptr<QGuiApplication> application = StartOffscreen<QGuiApplication>(program);
+  KeepFreedMemory();
+  CTouchstone network = LoadOrExit(request.File);
+  CComparedFiles compared;
+  for (const std::string& other : request.Compare) {
+    const CCompareResult result = compared.Add(other, network.ParameterKind);
+    if (result.Status != CompareStatus::kAdded) throw CExit{kExitRefused, result.Message};
+  }
+  CExportSource source{network, MarksOf(network, request.Traces), compared, std::nullopt};
+  ReleaseUnmarkedTraces(network, source.Marks);
+  source.Cursor = CursorFrequency(network, source.Marks, request);
+  RefuseEmptyAnalysis(source.Marks, network, request);
+  std::string error;
+  if (!ExportWithoutWindow(source, request.Exports, error)) throw CExit{kExitOutput, error};
   return kExitOk;
 }
 
@@ -660,10 +759,15 @@ int RunTimeDomain(const CRequest& request) {
 }  // namespace
 
 void ApplyApplicationLook() {
-  QFont font = QApplication::font();
+  QFont font = QGuiApplication::font();
   font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
   font.setPixelSize(11);
-  QApplication::setFont(font);
+  // QApplication's own setFont also tells the widgets; without widgets
+  // (pictures alone) the GUI application's font is the painters' font.
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
+    QApplication::setFont(font);
+  else
+    QGuiApplication::setFont(font);
 }
 
 std::optional<int> AnswerInformationOption(int argc, char** argv, std::ostream& out) {
@@ -731,7 +835,7 @@ int RunCommandLine(int argc, char** argv) {
     if (request.MarkersWanted) return RunMarkers(request);
     if (!request.ConvertTo.empty()) return RunConvert(request);
     if (request.TimeDomain) return RunTimeDomain(request);
-    return RunExports(request, argv[0]);
+    return NeedsTheWindow(request) ? RunExports(request, argv[0]) : RunExportsWithoutWindow(request, argv[0]);
   } catch (const CExit& exit) {
     std::fprintf(stderr, "quelvora: %s\n", exit.Message.c_str());
     if (exit.Status == kExitUsage) std::fputs("Try 'quelvora --help' for more information.\n", stderr);

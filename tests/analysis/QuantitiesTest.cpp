@@ -71,6 +71,24 @@ TEST(TracesOfNetworkTest, MarkedTracesInGridOrderWithTheirSmithRoles) {
   EXPECT_EQ(TraceRole::kOther, TracesOfNetwork(z2, marks)[0].Role);
 }
 
+// A Smith chart needs the values of its reflection traces alone; the others
+// keep their place (their colour is their index) but carry no values.
+TEST(TracesOfNetworkTest, ReflectionValuesOnlyKeepsEveryTraceInPlace) {
+  const CTouchstone network = CountingTwoPort();
+  const uint8_t marks[] = {1, 1, 1, 1};
+  const std::vector<CAnalysisTrace> all = TracesOfNetwork(network, marks);
+  const std::vector<CAnalysisTrace> smith = TracesOfNetwork(network, marks, true);
+  ASSERT_EQ(all.size(), smith.size());
+  for (std::size_t t = 0; t < all.size(); ++t) {
+    SCOPED_TRACE(all[t].Name);
+    EXPECT_EQ(all[t].Name, smith[t].Name);
+    EXPECT_EQ(all[t].Role, smith[t].Role);
+    EXPECT_EQ(all[t].NotOnSmith, smith[t].NotOnSmith);
+    EXPECT_EQ(all[t].IsReflection() ? all[t].Values : std::vector<CComplex>{}, smith[t].Values);
+  }
+  EXPECT_EQ(network.Frequencies.size(), all[1].Values.size());
+}
+
 TEST(QuantityTableTest, KeysAreUniqueAndFindable) {
   std::set<std::string> keys;
   for (const CQuantity& quantity : Quantities()) {

@@ -2,6 +2,7 @@
 // The Analysis options of the command line, run as a script runs them:
 // --markers (text and JSON against a fixture), --export-csv --quantity,
 // --export-smith and --export-plot, and their usage errors and refusals.
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -81,6 +82,40 @@ TEST(AnalysisScriptTest, SmithChartAndPlotPictures) {
   EXPECT_TRUE(pdf.readAll().startsWith("%PDF-"));
 }
 
+// Analysis pictures and tables alone are drawn without the main window; with
+// the window's own picture they are drawn from the window. Both must give
+// the same files, byte for byte (cursor, compared file, a transmission
+// trace that the Smith chart leaves out, the CSV).
+TEST(AnalysisScriptTest, WithoutTheWindowTheSameFilesAsFromTheWindow) {
+  QTemporaryDir dir;
+  const auto run = [&dir](const QString& folder, bool window) {
+    EXPECT_TRUE(QDir(dir.path()).mkpath(folder));
+    const auto path = [&](const char* name) { return dir.filePath(folder + QLatin1Char('/') + QLatin1String(name)); };
+    QStringList arguments = {"--export-smith", path("smith.png"), "--export-plot", path("plot.png"), "--quantity",
+                             "vswr", "--export-csv", path("table.csv"), "--cursor", "2.4", "--traces", "11,21,22",
+                             "--compare", Fixture("compare_sim_75.s2p"), Fixture("compare_main.s2p")};
+    if (window) arguments << "--export-png" << path("main.png");
+    const CRun result = RunQuelvora(arguments);
+    EXPECT_EQ(0, result.Status) << result.Err;
+    EXPECT_EQ("", result.Err);
+  };
+  run(QStringLiteral("alone"), false);
+  run(QStringLiteral("window"), true);
+  for (const char* name : {"smith.png", "plot.png", "table.csv"}) {
+    SCOPED_TRACE(name);
+    QFile alone(dir.filePath(QStringLiteral("alone/") + QLatin1String(name)));
+    QFile window(dir.filePath(QStringLiteral("window/") + QLatin1String(name)));
+    ASSERT_TRUE(alone.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(window.open(QIODevice::ReadOnly));
+    const QByteArray bytes = alone.readAll();
+    EXPECT_GT(bytes.size(), 100);
+    EXPECT_TRUE(bytes == window.readAll());
+  }
+  // The pictures show something: two reflection traces, a cursor.
+  const QImage smith(dir.filePath(QStringLiteral("alone/smith.png")));
+  EXPECT_EQ(QSize(720, 600), smith.size());
+}
+
 TEST(AnalysisScriptTest, UsageErrorsAndRefusals) {
   QTemporaryDir dir;
   const QString out = dir.filePath(QStringLiteral("out.png")), csv = dir.filePath(QStringLiteral("out.csv"));
@@ -111,6 +146,12 @@ TEST(AnalysisScriptTest, UsageErrorsAndRefusals) {
            "of the chosen traces is one"},
       {"missing file", {"--markers", "1", "/no/such.s2p"}, 1,
        "quelvora: Cannot open \"/no/such.s2p\": No such file or directory."},
+      {"Smith of a missing file", {"--export-smith", out, "/no/such.s2p"}, 1,
+       "quelvora: Cannot open \"/no/such.s2p\": No such file or directory."},
+      {"cursor off the axis", {"--export-smith", out, "--cursor", "500", file}, 2,
+       "quelvora: --cursor 500 lies outside the frequency axis (100 .. 300 MHz)"},
+      {"unknown trace", {"--export-smith", out, "--traces", "11,33", file}, 2,
+       "quelvora: unknown trace \"33\" (this file has S11, S21, S12, S22)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
