@@ -6,7 +6,7 @@
 # configures and builds with CMake.
 
 PACKAGES := cmake make g++ clang libclang-rt-14-dev qt6-base-dev libgtest-dev \
-            libbenchmark-dev libfftw3-dev pkg-config fonts-dejavu-core \
+            libbenchmark-dev libfftw3-dev libpng-dev pkg-config fonts-dejavu-core \
             desktop-file-utils libxml2-utils shared-mime-info groff-base dpkg-dev file locales
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE  ?= examples/bandpass-filter.s2p

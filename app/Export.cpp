@@ -112,12 +112,7 @@ class CPainterCanvas final : public CCanvas {
   QPointF at_;
 };
 
-bool WritePng(const TForm1& form, const std::string& path) {
-  // Quality 80 is zlib level 1 in Qt's PNG writer: the flat colours of a
-  // graph compress nearly as well as at the default level (22 KB instead of
-  // 16 KB for the 4-port example), in a fraction of the time.
-  return GraphPicture(form).save(FromLocal(path), "PNG", 80);
-}
+bool WritePng(const TForm1& form, const std::string& path) { return WritePngImage(GraphPicture(form), path); }
 
 }  // namespace
 
@@ -195,7 +190,7 @@ bool EndsWithPdf(const std::string& path) {
 bool WriteAnalysisPicture(CAnalysisPicture picture, const std::string& target, const std::string& path) {
   const QSize size(kAnalysisPictureWidth, kAnalysisPictureHeight);
   if (EndsWithPdf(target)) return WriteAnalysisPdf(picture, size, path);
-  return WriteAnalysisPng(RenderAnalysisImage(picture, size), path);
+  return WritePngImage(RenderAnalysisImage(picture, size), path);
 }
 
 bool WriteCsv(const CExportSource& source, const CQuantity* quantity, const std::string& path) {

@@ -13,6 +13,7 @@
 #include "analysis/Derived.h"
 #include "analysis/PlotRaster.h"
 #include "analysis/Smith.h"
+#include "graph/PngFile.h"
 
 namespace {
 
@@ -478,7 +479,8 @@ bool WriteAnalysisPdf(CAnalysisPicture& picture, QSize size, const std::string& 
   return painter.end();
 }
 
-bool WriteAnalysisPng(const QImage& image, const std::string& path) {
-  // Quality 80 is zlib level 1 in Qt's PNG writer.
-  return image.save(QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())), "PNG", 80);
+bool WritePngImage(const QImage& image, const std::string& path) {
+  const QImage opaque = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+  return WritePngFile(path, reinterpret_cast<const uint32_t*>(opaque.constBits()), opaque.width(), opaque.height(),
+                      opaque.bytesPerLine() / 4);
 }

@@ -98,5 +98,6 @@ class CAnalysisPicture {
 // `size` points. False when the PDF cannot be written.
 QImage RenderAnalysisImage(CAnalysisPicture& picture, QSize size);
 bool WriteAnalysisPdf(CAnalysisPicture& picture, QSize size, const std::string& path);
-// The image as a PNG file; false when it cannot be written.
-bool WriteAnalysisPng(const QImage& image, const std::string& path);
+// An image as a PNG file (its pixels, without alpha); false when it cannot
+// be written. Every picture of the program is written this way.
+bool WritePngImage(const QImage& image, const std::string& path);

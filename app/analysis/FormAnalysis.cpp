@@ -626,7 +626,7 @@ void TFormAnalysis::SavePlotClick() {
   const QSize size = Plot->size();
   WriteOutput(*path, [&](const std::string& file) {
     if (EndsWithPdf(*path)) return WriteAnalysisPdf(Picture, size, file);
-    return RenderAnalysisImage(Picture, size).save(QString::fromLocal8Bit(file.c_str()), "PNG", 80);
+    return WritePngImage(RenderAnalysisImage(Picture, size), file);
   });
 }
 

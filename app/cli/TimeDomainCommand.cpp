@@ -135,7 +135,7 @@ bool WritePlot(const CTouchstone& network, const std::vector<std::size_t>& trace
   const bool pdf = target.size() >= 4 && QString::fromStdString(target.substr(target.size() - 4)).toLower() ==
                                              QLatin1String(".pdf");
   if (pdf) return WriteAnalysisPdf(picture, size, path);
-  return RenderAnalysisImage(picture, size).save(QString::fromLocal8Bit(path.c_str()), "PNG", 80);
+  return WritePngImage(RenderAnalysisImage(picture, size), path);
 }
 
 }  // namespace
