@@ -7,6 +7,7 @@
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -32,6 +33,7 @@ const QColor kAdmittanceColor{150, 180, 215};
 const QColor kMarkerColor{30, 30, 30};
 constexpr std::size_t kSmoothLinePoints = 40000;
 constexpr std::size_t kWideLinePoints = 8000;
+constexpr double kLegendRowHeight = 16;
 
 CMargins MarginsOf(PlotKind kind) {
   if (IsRectangular(kind)) return {72, 34, 24, 44};
@@ -126,8 +128,48 @@ std::size_t CAnalysisPicture::ShownCount() {
   return count;
 }
 
+QRectF CAnalysisPicture::LegendBox(QSize size, const QFont& font) {
+  const std::vector<CPlotSeries>& series = Series();
+  QFont small = font;
+  small.setPixelSize(11);
+  const QFontMetricsF metrics(small);
+  double width = 0;
+  int rows = 0;
+  for (std::size_t t = 0; t < series.size(); ++t) {
+    if (!series[t].Shown) continue;
+    width = std::max(width, metrics.horizontalAdvance(Local(Scene.Traces[t].Name)));
+    ++rows;
+  }
+  if (rows == 0) return {};
+  const double boxWidth = width + 38, boxHeight = rows * kLegendRowHeight + 8;
+  return {size.width() - boxWidth - 8, 8, boxWidth, boxHeight};
+}
+
 CPlotLayout CAnalysisPicture::Layout(QSize size) {
-  return LayoutPlot(Scene.Request.Kind, Series(), size.width(), size.height(), MarginsOf(Scene.Request.Kind));
+  const PlotKind kind = Scene.Request.Kind;
+  CMargins margins = MarginsOf(kind);
+  if (!IsRectangular(kind)) margins.Right = ChartRightMargin(size, margins);
+  return LayoutPlot(kind, Series(), size.width(), size.height(), margins);
+}
+
+// The legend stands in the top right corner. Where it would cover the labels
+// round the rim (long names of compared files: "j100" hid under
+// "compare_sim_75.s2p: S11"), the chart moves left, and shrinks only as far
+// as it must, by a right margin just wide enough.
+double CAnalysisPicture::ChartRightMargin(QSize size, const CMargins& margins) {
+  const QRectF box = LegendBox(size, QFont());
+  if (box.isEmpty()) return margins.Right;
+  const double innerHeight = size.height() - margins.Top - margins.Bottom;
+  for (double right = margins.Right; right < size.width() - box.left() + margins.Right; right += 2) {
+    const CSmithFrame frame =
+        FitSmithFrame(margins.Left, margins.Top, std::max(1.0, size.width() - margins.Left - right),
+                      std::max(1.0, innerHeight), 0.0);
+    const double reach = frame.Radius + margins.Right - 14;  // the rim and its labels
+    const double dx = std::clamp(frame.CentreX, box.left(), box.right()) - frame.CentreX;
+    const double dy = std::clamp(frame.CentreY, box.top(), box.bottom()) - frame.CentreY;
+    if (dx * dx + dy * dy >= reach * reach) return right;
+  }
+  return size.width() - box.left() + margins.Right;
 }
 
 void CAnalysisPicture::PaintSmithGrid(QPainter& painter, const CPlotLayout& layout) {
@@ -241,18 +283,10 @@ void CAnalysisPicture::PaintRectangularGrid(QPainter& painter, const CPlotLayout
 
 void CAnalysisPicture::PaintLegend(QPainter& painter, QSize size) {
   const std::vector<CPlotSeries>& series = Series();
+  const QRectF box = LegendBox(size, painter.font());
+  if (box.isEmpty()) return;
   painter.setFont(SmallFont(painter, 11));
-  const QFontMetricsF metrics(painter.font());
-  double width = 0;
-  int rows = 0;
-  for (std::size_t t = 0; t < series.size(); ++t) {
-    if (!series[t].Shown) continue;
-    width = std::max(width, metrics.horizontalAdvance(Local(Scene.Traces[t].Name)));
-    ++rows;
-  }
-  if (rows == 0) return;
-  const double rowHeight = 16, boxWidth = width + 38, boxHeight = rows * rowHeight + 8;
-  const QRectF box(size.width() - boxWidth - 8, 8, boxWidth, boxHeight);
+  const double rowHeight = kLegendRowHeight, width = box.width() - 38;
   painter.setPen(QPen(QColor(200, 204, 210), 1.0));
   painter.setBrush(QColor(255, 255, 255, 230));
   painter.drawRoundedRect(box, 3, 3);

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QRectF>
 #include <QImage>
 #include <QSize>
 #include <optional>
@@ -65,12 +67,17 @@ class CAnalysisPicture {
   // The number of traces the current kind shows.
   std::size_t ShownCount();
 
+  // The legend's box in the top right corner for text in `font` (at 11
+  // pixels); empty when no trace is shown.
+  QRectF LegendBox(QSize size, const QFont& font);
+
  private:
   void PaintGrid(QPainter& painter, const CPlotLayout& layout, QSize size);
   void PaintSmithGrid(QPainter& painter, const CPlotLayout& layout);
   void PaintPolarGrid(QPainter& painter, const CPlotLayout& layout);
   void PaintRectangularGrid(QPainter& painter, const CPlotLayout& layout);
   void PaintLegend(QPainter& painter, QSize size);
+  double ChartRightMargin(QSize size, const CMargins& margins);
   void PaintMarker(QPainter& painter, const CPlotLayout& layout, double f, const QColor& color,
                    const QString& label);
 

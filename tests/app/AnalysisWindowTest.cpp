@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 
 #include "FormTestSupport.h"
 #include "analysis/Derived.h"
+#include "analysis/Smith.h"
 #include "app/analysis/FormAnalysis.h"
 
 namespace {
@@ -302,6 +304,57 @@ TEST(AnalysisColours, TheReflectionTracesOfAnyPortCountUpToNineDiffer) {
       EXPECT_EQ(std::find(seen.begin(), seen.end(), colour), seen.end()) << ports << "-port, port " << port + 1;
       EXPECT_NE(QColor(Qt::red).rgb(), colour);
       seen.push_back(colour);
+    }
+  }
+}
+
+// The legend in the top right corner covers none of the labels round the
+// Smith chart's rim, however long the trace names (compared files) and
+// whatever the picture's shape; with short names the chart keeps its place.
+TEST(AnalysisLegend, CoversNoLabelRoundTheRim) {
+  const auto frequencies = std::make_shared<const std::vector<double>>(std::vector<double>{1.0, 2.0});
+  // S11 and S22 of the network, then those of a compared file.
+  const struct {
+    const char* Name;
+    std::string Compared;
+    QSize Size;
+  } cases[] = {
+      {"short names, the export's size", "", {720, 600}},
+      {"a compared file, the export's size", "compare_sim_75.s2p: ", {720, 600}},
+      {"a compared file, the window's first size", "compare_sim_75.s2p: ", {880, 540}},
+      {"a long name in a tall picture", "a_very_long_simulation_name_75.s2p: ", {520, 640}},
+  };
+  const QFontMetricsF metrics([] {
+    QFont font;
+    font.setPixelSize(10);  // the rim labels' size
+    return font;
+  }());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    CAnalysisPicture picture;
+    for (const std::string& name : {std::string("S11"), std::string("S22"), c.Compared + "S11", c.Compared + "S22"}) {
+      CAnalysisTrace trace;
+      trace.Name = name;
+      trace.Frequencies = frequencies;
+      trace.Values = {{0.2, 0.1}, {0.3, -0.2}};
+      trace.Role = TraceRole::kReflection;
+      picture.Scene.Traces.push_back(trace);
+    }
+    picture.Scene.Request = {PlotKind::kSmith, QuantityId::kDb};
+    const CPlotLayout layout = picture.Layout(c.Size);
+    const QRectF legend = picture.LegendBox(c.Size, QFont());
+    ASSERT_FALSE(legend.isEmpty());
+    for (const CSmithLabel& label : SmithLabels(50.0)) {
+      if (!label.OnRim) continue;
+      // Where the picture writes it: outside the rim, along the line from the centre.
+      const CPointF at = layout.Map(label.At.real(), label.At.imag());
+      const double angle = std::atan2(label.At.imag(), label.At.real());
+      const QPointF out(at.X + 14 * std::cos(angle), at.Y - 12 * std::sin(angle));
+      const double width = metrics.horizontalAdvance(QString::fromStdString(label.Text));
+      EXPECT_FALSE(QRectF(out.x() - width / 2 - 2, out.y() - 7, width + 4, 14).intersects(legend)) << label.Text;
+    }
+    if (c.Compared.empty()) {
+      EXPECT_EQ(c.Size.width() / 2.0, layout.Circle.CentreX);
     }
   }
 }
