@@ -711,8 +711,10 @@ std::optional<double> CursorFrequency(const CTouchstone& network, CMarks marks, 
 // 100,001 points took 45 ms in fresh pages and take 10 in reused ones.
 // (Blocks of 32 MiB and more are still mapped and unmapped on their own.)
 void KeepFreedMemory() {
+#if defined(__GLIBC__)
   mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest glibc accepts
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
+#endif
 }
 
 // The traces that are not marked are shown nowhere and written nowhere in
