@@ -2,11 +2,14 @@
 // Big files on every core: the reader on one thread and on two, in process
 // and as a whole `quelvora --info` run, the peak memory of a big load, the
 // CSV export and Save of a 60 MB 4-port network, and the redraw after a cell
-// click with all 1,024 cells of a 32-port file marked.
+// click with all 1,024 cells of a 32-port file marked, and the load of the
+// 4-port 100,001-point file that the analysis benchmarks write (in process
+// from disk and as `quelvora --info`).
 //
 //   bench_parallel                 # everything (a few minutes)
 //   bench_parallel reader save     # only the sections whose names contain a word:
 //                                  # reader16 reader1 memory info1 info32 csv save redraw
+//                                  # load4 info4
 //
 // The two cores of a shared virtual machine do not always give twice the
 // speed, so every two-thread figure is printed beside the machine's own
@@ -20,7 +23,9 @@
 // The files are generated at run time (in /tmp, removed at the end):
 //   1-port 10,000,000 points, about 440 MB;
 //   32-port 10,001 points, about 380 MB;
-//   16-port 10,001 points, about 110 MB (in memory only).
+//   16-port 10,001 points, about 110 MB (in memory only);
+//   4-port 100,001 points of a coupler-like network, 47.8 MB, written by
+//   the program's own writer.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +37,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -45,6 +51,7 @@
 #include "graph/RasterImage.h"
 #include "graph/Render.h"
 #include "netmath/TraceTable.h"
+#include "touchstone/Load.h"
 #include "touchstone/Reader.h"
 #include "touchstone/TouchstoneFile.h"
 #include "touchstone/Writer.h"
@@ -157,6 +164,55 @@ void PrintReaderInProcess(const char* name, const std::string& bytes, double mac
               machine, bare * 1e3);
 }
 
+// ---- The 4-port 100,001-point file -----------------------------------------
+
+// The coupler-like MA network of the analysis benchmarks (bench_analysis),
+// 1 to 20 GHz, written by the program's writer: 47.8 MB, 100,001 records of
+// four lines, numbers of up to 15 significant digits.
+std::size_t WriteFourPortFile(const std::string& path) {
+  constexpr int kPorts = 4, kPoints = 100001;
+  CTouchstone n;
+  n.Frequencies.reserve(kPoints);
+  for (int i = 0; i < kPoints; ++i) n.Frequencies.push_back({1.0 + 19.0 * i / (kPoints - 1)});
+  n.Traces.resize(kPorts * kPorts);
+  for (int t = 0; t < kPorts * kPorts; ++t) {
+    CTrace& trace = n.Traces[static_cast<std::size_t>(t)];
+    trace.reserve(kPoints);
+    for (int i = 0; i < kPoints; ++i) {
+      const double f = n.Frequencies[static_cast<std::size_t>(i)].Frequency;
+      const double magnitude = 0.5 + 0.3 * std::sin(0.7 * f + t) + 0.05 * std::sin(37.0 * f * (1 + t % 3));
+      const double angle = std::remainder(-40.0 * f * (1 + t % 4) + 13.0 * t, 360.0);
+      trace.push_back({magnitude, angle});
+    }
+  }
+  n.Reference = 50.0;
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  WriteTouchstone(n, file);
+  return static_cast<std::size_t>(file.tellp());
+}
+
+// LoadTouchstoneFile (the file read in chunks, as the command line and the
+// compared files read it) on 1 and 2 threads, fastest of 5 alternating rounds.
+void PrintLoadFromDisk(const char* name, const std::string& path, double machine) {
+  double best[2] = {1e300, 1e300};
+  for (int round = 0; round < 5; ++round) {
+    for (unsigned threads = 1; threads <= 2; ++threads) {
+      SetWorkerThreadCount(threads);
+      const auto start = Clock::now();
+      {
+        CTouchstone network;
+        if (LoadTouchstoneFile(path, network).Status != LoadStatus::kLoaded) std::printf("  load failed\n");
+      }
+      best[threads - 1] = std::min(best[threads - 1], Seconds(start));
+    }
+  }
+  SetWorkerThreadCount(0);
+  const double speedUp = best[0] / best[1];
+  std::printf("  %-22s 1 thread %7.1f ms  2 threads %7.1f ms  speed-up %.2f = %3.0f %% of the machine's %.2f"
+              "  (network freed included)\n",
+              name, best[0] * 1e3, best[1] * 1e3, speedUp, 100 * speedUp / machine, machine);
+}
+
 // ---- Peak memory of a load from disk ----------------------------------------
 
 // Loads `path` in a child process with `threads` threads; prints the peak
@@ -206,9 +262,9 @@ void PrintPeakMemory(const std::string& path, unsigned threads) {
 // ---- quelvora --info, whole process ------------------------------------------
 
 #ifdef QUELVORA_BINARY
-void PrintInfoRun(const char* name, const std::string& path, double machine) {
+void PrintInfoRun(const char* name, const std::string& path, double machine, int rounds = 3) {
   double best[2] = {1e300, 1e300};
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     for (int which = 0; which < 2; ++which) {
       const auto start = Clock::now();
       const int status = Spawn({QUELVORA_BINARY, "--info", "--threads", which == 0 ? "1" : "2", path});
@@ -343,10 +399,19 @@ int main(int argc, char** argv) {
     PrintRedraw(LoadNetworkOf(GenerateFile({"32port_10001", 32, 10001, true})));
   }
 
+  const std::string fourPortPath = "/tmp/quelvora-bench-4port-100001.s4p";
+  std::size_t fourPortSize = 0;
+  if (Wanted("load4") || Wanted("info4")) fourPortSize = WriteFourPortFile(fourPortPath);
+  if (Wanted("load4")) {
+    std::printf("\nThe 4-port 100,001-point file (%.1f MB) loaded from disk in process (file in the page cache):\n",
+                static_cast<double>(fourPortSize) / 1e6);
+    PrintLoadFromDisk("4-port 100,001 points", fourPortPath, MachineTwoThreadSpeedUp(3));
+  }
+
 #ifdef QUELVORA_BINARY
-  if (Wanted("info1") || Wanted("info32"))
+  if (Wanted("info1") || Wanted("info32") || Wanted("info4"))
     std::printf("\nquelvora --info, whole process, file in the page cache, fastest of 3 alternating rounds "
-                "(target: 80 %% of the machine's speed-up):\n");
+                "(7 for the 4-port file; target: 80 %% of the machine's speed-up):\n");
   if (Wanted("info1"))
     PrintInfoRun(("1-port, " + std::to_string(onePortSize / 1'000'000) + " MB").c_str(), onePortPath,
                  MachineTwoThreadSpeedUp(3));
@@ -356,7 +421,13 @@ int main(int argc, char** argv) {
                  MachineTwoThreadSpeedUp(3));
     std::remove(thirtyTwoPath.c_str());
   }
+  if (Wanted("info4")) {
+    char name[64];
+    std::snprintf(name, sizeof name, "4-port, %.1f MB", static_cast<double>(fourPortSize) / 1e6);
+    PrintInfoRun(name, fourPortPath, MachineTwoThreadSpeedUp(3), 7);
+  }
 #endif
+  if (fourPortSize != 0) std::remove(fourPortPath.c_str());
   if (onePortSize != 0) std::remove(onePortPath.c_str());
   PrintLoad();
   return 0;
