@@ -49,7 +49,7 @@ void InDisplayFormat(std::span<const CDataset> trace, int32_t from, int32_t to, 
 
 // Runs [begin, end) of consecutive points whose frequency, scaled, lies
 // within low .. high (one run for a sorted file that overlaps the range).
-std::vector<std::pair<std::size_t, std::size_t>> RunsWithin(const std::vector<CFrequency>& f,
+std::vector<std::pair<std::size_t, std::size_t>> RunsWithin(const CFrequencyList& f,
                                                             CFrequencyScale scale, double low,
                                                             double high) {
   std::vector<std::pair<std::size_t, std::size_t>> runs;

@@ -72,7 +72,7 @@ struct CLocation {
 // One scan from the first point: the first equal point is an exact hit, the
 // first greater point closes the interval. Frequencies 1, 2, 2, 3 and f = 2
 // give an exact hit at k = 1; f = 2.5 gives the interval 2 .. 3 (k = 3).
-CLocation Locate(const std::vector<CFrequency>& frequencies, double f) {
+CLocation Locate(const CFrequencyList& frequencies, double f) {
   for (std::size_t k = 0; k < frequencies.size(); ++k) {
     const double fk = frequencies[k].Frequency;
     if (fk == f) return {true, true, k};
@@ -141,7 +141,7 @@ CCursorReadouts ComputeReadouts(const CTouchstone& network, CMarks marks, double
   if (!AnyMarkedTraceExists(network, marks)) return readouts;  // kNothing
 
   readouts.State = CCursorReadouts::Kind::kOutOfRange;
-  const std::vector<CFrequency>& frequencies = network.Frequencies;
+  const CFrequencyList& frequencies = network.Frequencies;
   // Both ends are inclusive: a cursor exactly on the first or last point reads values.
   if (frequencies.empty() || f < frequencies.front().Frequency ||
       f > frequencies.back().Frequency) {

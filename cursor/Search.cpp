@@ -96,7 +96,7 @@ struct CSegmentHit {
 
 // The first segment k in [k0, k1) of one trace that hits the target at a
 // position right of `start`.
-std::optional<CSegmentHit> FirstHit(const CTrace& trace, const std::vector<CFrequency>& frequencies,
+std::optional<CSegmentHit> FirstHit(const CTrace& trace, const CFrequencyList& frequencies,
                                     std::size_t k0, std::size_t k1, bool graphA, double target,
                                     const CGraphConf& a, int32_t start) {
   double y0 = GraphValue(trace[k0 - 1], graphA);
@@ -121,7 +121,7 @@ CLevelSearch SearchLevel(const CTouchstone& network, CMarks marks, const CGraphC
   ClearUpperVectorState();
   const int32_t start = position == 500 ? 0 : position;
   const double startFrequency = PositionToFrequency(a, start);
-  const std::vector<CFrequency>& frequencies = network.Frequencies;
+  const CFrequencyList& frequencies = network.Frequencies;
   const std::size_t points = frequencies.size();
 
   // The first point not below the cursor frequency closes the first interval.

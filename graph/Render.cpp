@@ -643,7 +643,7 @@ CGraphLabels DrawGraphs(const CTouchstone& network, CMarks marks, const CGraphCo
 }
 
 // The spans straight from the frequencies, without a list of columns.
-CPlotColumns::CPlotColumns(const std::vector<CFrequency>& frequencies, CFrequencyScale scale,
+CPlotColumns::CPlotColumns(const CFrequencyList& frequencies, CFrequencyScale scale,
                            const CGraphConf& a) {
   const CAxisMapping x = CAxisMapping::Make(a.XLog, a.Xmin, a.Xmax);
   const bool same = scale.Multiply == 1.0 && scale.Divide == 1.0;  // no division per point

@@ -58,7 +58,7 @@ class CPlotColumns {
     std::size_t Begin, End;
     double X;
   };
-  CPlotColumns(const std::vector<CFrequency>& frequencies, CFrequencyScale scale,
+  CPlotColumns(const CFrequencyList& frequencies, CFrequencyScale scale,
                const CGraphConf& a);
   const std::vector<CSpan>& Spans() const { return spans_; }
 

@@ -277,8 +277,8 @@ CConversionResult ConvertToZ11Port2Short(CTouchstone& network) {
   // The 1-port borrows the frequency list for the conversion and gives it
   // back on every way out.
   struct CBorrowed {
-    std::vector<CFrequency>& Owner;
-    std::vector<CFrequency>& Borrower;
+    CFrequencyList& Owner;
+    CFrequencyList& Borrower;
     ~CBorrowed() { Owner.swap(Borrower); }
   } borrowed{network.Frequencies, single.Frequencies};
   single.Frequencies.swap(network.Frequencies);

@@ -26,7 +26,7 @@ inline CTouchstone CountingTwoPort() {
 
 // A 1-port (one trace, S11) over the frequencies `f` in `unit`, its samples
 // `values` in `format`.
-inline CTouchstone OnePort(std::vector<double> f, std::vector<CDataset> values, int32_t unit, int32_t format) {
+inline CTouchstone OnePort(std::vector<double> f, CTrace values, int32_t unit, int32_t format) {
   CTouchstone n;
   n.FrequencyUnit = unit;
   n.DataFormat = format;

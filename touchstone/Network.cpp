@@ -7,7 +7,7 @@ void CTouchstone::ClearNetwork() {
   // Swapping with empty vectors releases the memory as well (clear() keeps the
   // capacity). Traces of any length go the same way, so a ragged network from
   // a malformed file is cleared as completely as a regular one.
-  std::vector<CFrequency>().swap(Frequencies);
+  CFrequencyList().swap(Frequencies);
   std::vector<CTrace>().swap(Traces);
   MixedModePairs.clear();
 }

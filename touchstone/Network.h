@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "workers/ListMemory.h"
+
 // Option-line codes, compared with == as plain integers.
 enum : int32_t { kUnitGHz = 0, kUnitMHz = 1, kUnitKHz = 2, kUnitHz = 3 };
 enum : int32_t { kKindS = 0, kKindY = 1, kKindZ = 2, kKindH = 3, kKindG = 4 };
@@ -29,7 +31,8 @@ struct CFrequency {
   double Frequency = 0.0;
 };
 
-using CTrace = std::vector<CDataset>;
+using CTrace = std::vector<CDataset, CListAllocator<CDataset>>;
+using CFrequencyList = std::vector<CFrequency, CListAllocator<CFrequency>>;
 
 // One differential pair of single-ended ports (numbered from 1): port 1 the
 // positive and port 3 the negative line of pair "1-3".
@@ -45,7 +48,7 @@ class CTouchstone {
   int32_t DataFormat = kFormatMA;
   double Reference = 0.0;
 
-  std::vector<CFrequency> Frequencies;
+  CFrequencyList Frequencies;
   std::vector<CTrace> Traces;  // trace order = pair order of a frequency record
 
   // Empty for single-ended ports. Otherwise the network holds mixed-mode

@@ -278,6 +278,9 @@ void ConvertAhead(const char* const begin, const char* const end, CLinesAhead& o
 
 std::atomic<std::size_t> taskBytesSetting{0};
 std::atomic<uint64_t> parallelFromSetting{0};
+std::atomic<std::size_t> listRegionFromSetting{0};
+constexpr std::size_t kListRegionFrom = std::size_t{4} << 20;
+constexpr std::size_t kPopulateAtOnceBelow = std::size_t{16} << 20;
 
 constexpr uint64_t kParallelFrom = uint64_t{4} << 20;
 // At most this many bytes of input are converted ahead at a time: their
@@ -400,6 +403,8 @@ CReadResult CLoad::Finish() {
 
 CLoad::CLoad(CTouchstone& network, CReaderState& state, CReaderSink& sink, uint64_t expectedSize)
     : Network(network), State(state), Sink(sink), ExpectedSize(expectedSize) {
+  const std::size_t regionFrom = listRegionFromSetting.load();
+  ListRegionFrom = regionFrom != 0 ? regionFrom : kListRegionFrom;
   Threads = ReaderThreads(expectedSize);
   if (Threads == 1) return;
   const std::size_t taskBytes = taskBytesSetting.load();
@@ -416,6 +421,7 @@ unsigned ReaderThreads(uint64_t inputSize) {
 void SetParallelReadSettings(CParallelReadSettings settings) {
   taskBytesSetting = settings.TaskBytes;
   parallelFromSetting = settings.ParallelFrom;
+  listRegionFromSetting = settings.ListRegionFrom;
 }
 
 // Notes that the line at byte `offset` of the input begins, reporting
@@ -519,6 +525,7 @@ class CConversionPipeline {
       : tasks_(tasks), slots_(slots), spare_(spare), states_(tasks.size(), kWaiting), inSpare_(tasks.size(), false),
         slotBusy_(slots.size(), false) {
     try {
+      threads_.reserve(helpers);  // a push_back that throws would drop a running thread
       for (unsigned h = 0; h < helpers; ++h) threads_.push_back(StartWorkerThread([this] { Help(); }));
     } catch (const std::system_error&) {  // fewer helpers, or none
     } catch (const std::bad_alloc&) {
@@ -672,7 +679,7 @@ const char* CLoad::ReadLinesInParallel(const char* p, const char* const end, con
   // Slots for kMostAheadBytes of tasks, two per thread at least.
   const std::size_t slots = std::clamp(kMostAheadBytes / TaskBytes, 2 * static_cast<std::size_t>(Threads),
                                        16 * static_cast<std::size_t>(Threads));
-  if (Ahead.size() < slots) Ahead.resize(slots);
+  if (Ahead.size() < slots) MakeSlots(slots);
   {
     CConversionPipeline pipeline(tasks, Ahead, Spare, Threads - 1);
     struct CForget {  // the numbers are not looked at after this call, whatever ends it
@@ -689,6 +696,25 @@ const char* CLoad::ReadLinesInParallel(const char* p, const char* const end, con
     }
   }
   return ReadLines(stop, end, base);
+}
+
+// The slots for tasks converted ahead (and the spare), with room for what a
+// task of TaskBytes usually holds: a number per 8 bytes, a line per 32. A
+// slot that needs more grows as usual. Their first touch would cost a fault
+// per 4 KiB on every load (800 of them for 2 threads), and their growth by
+// doubling a copy each time: from 2 MiB in all they share a region of huge
+// pages (workers/ListMemory.h).
+void CLoad::MakeSlots(std::size_t slots) {
+  Ahead.resize(slots);
+  const std::size_t numbers = TaskBytes / 8 + 16, lines = TaskBytes / 32 + 16;
+  const std::size_t bytes = (slots + 1) * (numbers * sizeof(double) + lines * sizeof(CLinesAhead::CLine) + 128);
+  const CListRegionScope region(bytes >= (std::size_t{2} << 20) ? bytes : 0);
+  const auto reserve = [&](CLinesAhead& ahead) {
+    ahead.Lines.reserve(lines);
+    ahead.Numbers.reserve(numbers);
+  };
+  reserve(Spare);
+  for (CLinesAhead& ahead : Ahead) reserve(ahead);
 }
 
 bool CLoad::ReadCountedLine(const char* begin, const char* end) {
@@ -888,11 +914,15 @@ void Prefault(T* first, std::size_t count) {
 
 // Gives the whole pages of [first, first + count) back to the system: they
 // read as zeros when touched again. The vector keeps its capacity; nothing
-// is copied.
+// is copied. Pages of `page` bytes: a list in a region of huge pages gives
+// back only whole huge pages, as giving back part of one splits it into
+// 4 KiB pages, and on a virtual machine every one of those costs a first
+// touch again (reading the 4-port file's network after such a trim took
+// 46 ms instead of 1).
 template <class T>
-void ReleasePages(T* first, std::size_t count) {
+void ReleasePages(T* first, std::size_t count, std::size_t page = 4096) {
 #if defined(__linux__)
-  constexpr std::size_t kPage = 4096;
+  const std::size_t kPage = page;
   const auto begin = (reinterpret_cast<std::uintptr_t>(first) + kPage - 1) & ~(kPage - 1);
   const auto end = reinterpret_cast<std::uintptr_t>(first + count) & ~(kPage - 1);
   if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);  // best effort
@@ -910,11 +940,14 @@ void ReleasePages(T* first, std::size_t count) {
 // 4-port 100,001-point file by copy took a third of its load.
 constexpr std::size_t kTrimByCopyBytes = std::size_t{1} << 20;
 
-template <class T>
-void TrimList(std::vector<T>& list) {
+// A list in a region of huge pages (ReserveAllLists) keeps its place and
+// gives back only whole huge pages: a copy would write fresh 4 KiB pages.
+template <class List>
+void TrimList(List& list) {
   const std::size_t unused = list.capacity() - list.size();
   if (unused <= list.size() / 32 + 4) return;
-  if (list.size() * sizeof(T) <= kTrimByCopyBytes) list.shrink_to_fit();
+  if (IsInListRegion(list.data())) ReleasePages(list.data() + list.size(), unused, std::size_t{2} << 20);
+  else if (list.size() * sizeof(list[0]) <= kTrimByCopyBytes) list.shrink_to_fit();
   else ReleasePages(list.data() + list.size(), unused);
 }
 
@@ -923,9 +956,11 @@ void TrimList(std::vector<T>& list) {
 // Room for the whole input at once, once the first records show how many
 // bytes a record takes: a 60 MB file of 600-byte records holds about
 // 100,000 records. Before that, and whenever the guess proves short, the
-// list grows by at least an eighth.
-template <class T>
-void CLoad::Grow(std::vector<T>& list, std::size_t completed) {
+// list grows by at least an eighth. Once there is a guess, every list of
+// the network gets its room at once (ReserveAllLists) where they are big
+// enough to share a region of huge pages.
+template <class List>
+void CLoad::Grow(List& list, std::size_t completed) {
   std::size_t wanted = 0;
   if (completed >= 32 && RecordOffset > FirstRecordOffset && ExpectedSize > RecordOffset) {
     const double bytesPerRecord = static_cast<double>(RecordOffset - FirstRecordOffset) / static_cast<double>(completed);
@@ -934,12 +969,50 @@ void CLoad::Grow(std::vector<T>& list, std::size_t completed) {
   }
   const std::size_t size = list.size();
   const std::size_t minimum = size < 32 ? size * 2 + 1 : size + size / 8;
-  list.reserve(wanted > minimum ? wanted : minimum);
+  const std::size_t capacity = wanted > minimum ? wanted : minimum;
+  if (wanted != 0 && ReserveAllLists(capacity)) return;
+  list.reserve(capacity);
   Prefault(list.data() + list.size(), list.capacity() - list.size());
 }
 
-template void CLoad::Grow(std::vector<CDataset>&, std::size_t);
-template void CLoad::Grow(std::vector<CFrequency>&, std::size_t);
+template void CLoad::Grow(CTrace&, std::size_t);
+template void CLoad::Grow(CFrequencyList&, std::size_t);
+
+// Room for `capacity` entries in the frequency list and in every trace, all
+// carved from one region of huge pages (workers/ListMemory.h), when they
+// take ListRegionFrom bytes or more: the 1,025 lists of a 32-port file of
+// 10,001 points (164 MB) then take 82 huge pages instead of 40,000 pages of
+// 4 KiB, each of which costs a first touch. Every list is at most as long
+// as the frequency list, and `capacity` is more than that, so every list
+// moves (a trace of a ragged file that is shorter gets the same room).
+// False when the lists are smaller or no region could be had: the caller
+// grows the one list as usual.
+//
+// At the first guess the lists are still small, and the whole region is
+// touched at once, on every thread of the load (the host's first touch of
+// memory takes a few ms per huge page when it is cold, and two threads
+// share it). When a guess proves short and the lists are big already, each
+// list is touched in turn as it moves, so that the old lists are given back
+// as the new ones fill and the load never holds the network twice.
+bool CLoad::ReserveAllLists(std::size_t capacity) {
+  const std::size_t lists = Network.Traces.size() + 1;
+  constexpr std::size_t kMost = std::size_t{1} << 46;
+  if (capacity > kMost / sizeof(CDataset) / lists) return false;
+  const std::size_t bytes = capacity * sizeof(CFrequency) + (lists - 1) * capacity * sizeof(CDataset) + lists * 64;
+  if (bytes < ListRegionFrom) return false;
+  const CListRegionScope region(bytes);
+  if (!region.HasRegion()) return false;
+  const bool atOnce = Network.BytesKept() < kPopulateAtOnceBelow;
+  const auto reserve = [capacity, atOnce](auto& list) {
+    if (list.capacity() >= capacity) return;
+    list.reserve(capacity);
+    if (!atOnce) Prefault(list.data() + list.size(), list.capacity() - list.size());
+  };
+  reserve(Network.Frequencies);
+  for (CTrace& trace : Network.Traces) reserve(trace);
+  if (atOnce) region.PopulateCarved(Threads);
+  return true;
+}
 
 // Gives back what the guess of Grow left unused (see TrimList).
 void CLoad::TrimCapacity() {

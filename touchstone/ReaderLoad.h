@@ -59,8 +59,8 @@ struct CLinesAhead {
     uint32_t Next;    // offset of the next line from the stretch's start, | kHasComment
     uint32_t Tokens;  // token count, kReadLive or kNoNumbers
   };
-  std::vector<CLine> Lines;
-  std::vector<double> Numbers;
+  std::vector<CLine, CListAllocator<CLine>> Lines;
+  std::vector<double, CListAllocator<double>> Numbers;
   bool Converted = false;  // false: nothing converted (a huge line, no memory); all lines read as usual
 };
 
@@ -70,6 +70,9 @@ struct CLinesAhead {
 struct CParallelReadSettings {
   std::size_t TaskBytes = 0;   // 0: chosen from the thread count
   uint64_t ParallelFrom = 0;   // 0: the default, 4 MiB
+  // Lists of this many bytes in all (at the first guess of the record
+  // count) share one region of huge pages; 0: the default, 4 MiB.
+  std::size_t ListRegionFrom = 0;
 };
 // The threads a load of `inputSize` bytes uses: 1 below ParallelFrom, else
 // WorkerThreadCount() (at most 64).
@@ -90,6 +93,7 @@ class CLoad {
   const char* ReadLines(const char* p, const char* end, const char* base);
   const char* ReadLinesInParallel(const char* p, const char* end, const char* base);
   const char* ReadConvertedLines(const char* p, const char* base, const CLinesAhead& ahead);
+  void MakeSlots(std::size_t slots);
   bool ReportProgress(uint64_t offset);
   bool ReadCountedLine(const char* begin, const char* end);
   bool ReadLine(const char* begin, const char* end);
@@ -124,16 +128,17 @@ class CLoad {
   // otherwise be fetched from memory only when the store reaches it (most of
   // the reading thread's time on such files). A prefetch past the end of
   // the list's storage is harmless.
-  template <class T>
-  void Append(std::vector<T>& list, const T& item, std::size_t completed) {
+  template <class List>
+  void Append(List& list, const typename List::value_type& item, std::size_t completed) {
     if (list.size() == list.capacity()) Grow(list, completed);
     list.push_back(item);
-    __builtin_prefetch(list.data() + list.size() + 64 / sizeof(T), 1);
+    __builtin_prefetch(list.data() + list.size() + 64 / sizeof(item), 1);
   }
 
  private:
-  template <class T>
-  void Grow(std::vector<T>& list, std::size_t completed);
+  template <class List>
+  void Grow(List& list, std::size_t completed);
+  bool ReserveAllLists(std::size_t capacity);
   void TrimCapacity();
   bool Fail(ReadStatus status, std::string message);
   bool FailData(std::string message) { return Fail(ReadStatus::kDataError, std::move(message)); }
@@ -160,6 +165,7 @@ class CLoad {
   static constexpr uint32_t kNotAhead = CLinesAhead::kNoNumbers;
   unsigned Threads = 1;          // 1: every line converted as it is read
   std::size_t TaskBytes = 0;
+  std::size_t ListRegionFrom = 0;  // see CParallelReadSettings
   std::vector<CLinesAhead> Ahead;
   CLinesAhead Spare;  // a task the reading thread converts while its slot is still taken
   uint32_t LineTokens = kNotAhead;

@@ -2,11 +2,13 @@
 #include "touchstone/TouchstoneFile.h"
 
 #include "touchstone/ReaderLoad.h"
+#include "workers/Workers.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -20,6 +22,7 @@ constexpr std::size_t kChunk = std::size_t{1} << 20;
 // A file read on several threads comes in bigger pieces, so that the helper
 // threads, started once a piece, convert many tasks each time.
 constexpr std::size_t kParallelChunk = std::size_t{8} << 20;
+constexpr std::size_t kSmallestChunk = std::size_t{64} << 10;
 
 // Why a path that exists is not a file the reader can take.
 std::string NotARegularFile(mode_t mode) {
@@ -68,17 +71,20 @@ bool CTouchstoneFile::Open(const std::string& path, std::string& reason) {
 CReadResult CTouchstoneFile::Read(CTouchstone& network, CReaderState& state, CReaderSink& sink) {
   CReadResult result;
   try {
-    std::vector<char> chunk(ReaderThreads(size_) > 1 ? kParallelChunk : kChunk);
+    // A small file takes a buffer of its own size (and one byte, so that
+    // the end shows in the first read).
+    const std::size_t most = ReaderThreads(size_) > 1 ? kParallelChunk : kChunk;
+    CFreshBuffer chunk(size_ < most ? std::max<std::size_t>(static_cast<std::size_t>(size_) + 1, kSmallestChunk) : most);
     CTouchstoneReader reader(network, state, sink, size_);
     for (;;) {
-      const ssize_t count = ::read(fd_, chunk.data(), chunk.size());
+      const ssize_t count = ::read(fd_, chunk.Data(), chunk.Size());
       if (count < 0) {
         if (errno == EINTR) continue;
         result = {ReadStatus::kDataError, "Cannot read \"" + path_ + "\": " + std::strerror(errno) + "."};
         reader.Finish();
         return result;
       }
-      if (count == 0 || !reader.Feed(std::string_view(chunk.data(), static_cast<std::size_t>(count)))) break;
+      if (count == 0 || !reader.Feed(std::string_view(chunk.Data(), static_cast<std::size_t>(count)))) break;
     }
     result = reader.Finish();
   } catch (const std::bad_alloc&) {

@@ -3,6 +3,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -173,6 +174,32 @@ void AdviseHugePages(void* data, std::size_t bytes) {
 #endif
 }
 
+CFreshBuffer::CFreshBuffer(std::size_t bytes) : size_(bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  if (bytes >= (std::size_t{1} << 20) && bytes <= (std::size_t{1} << 40)) {
+    const std::size_t size = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped != MAP_FAILED) {  // cut down to 2 MiB boundaries on both sides
+      char* const start = static_cast<char*>(mapped);
+      data_ = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1));
+      const auto head = static_cast<std::size_t>(data_ - start);
+      if (head != 0) munmap(start, head);
+      if (head != kHugePage) munmap(data_ + size, kHugePage - head);
+      madvise(data_, size, MADV_HUGEPAGE);  // best effort
+      mapped_ = size;
+      return;
+    }
+  }
+#endif
+  data_ = new char[bytes == 0 ? 1 : bytes];
+}
+
+CFreshBuffer::~CFreshBuffer() {
+  if (mapped_ != 0) munmap(data_, mapped_);
+  else delete[] data_;
+}
+
 void PopulateFreshMemory(void* data, std::size_t bytes, unsigned threads) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
   constexpr std::size_t kPage = 4096;
@@ -183,8 +210,17 @@ void PopulateFreshMemory(void* data, std::size_t bytes, unsigned threads) {
   if (end <= begin) return;
   const std::size_t pages = (end - begin) / kPage;
   const std::size_t shares = threads < 1 ? 1 : threads;
+  // Shares end on 2 MiB boundaries (of the address), so that no huge page
+  // is faulted by two threads at once.
+  constexpr std::size_t kHugePages = (std::size_t{2} << 20) / kPage;
+  const std::size_t skew = (begin / kPage) % kHugePages;
+  const auto border = [&](std::size_t share) {
+    if (share == 0 || share == shares) return share == 0 ? std::size_t{0} : pages;
+    const std::size_t page = ((pages * share / shares + skew) / kHugePages) * kHugePages;
+    return page < skew ? std::size_t{0} : std::min(pages, page - skew);
+  };
   ParallelFor(shares, static_cast<unsigned>(shares), [&](std::size_t share) {
-    const std::size_t first = pages * share / shares, last = pages * (share + 1) / shares;
+    const std::size_t first = border(share), last = border(share + 1);
     if (last > first) madvise(reinterpret_cast<void*>(begin + first * kPage), (last - first) * kPage, MADV_POPULATE_WRITE);
   });
 #else

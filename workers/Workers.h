@@ -70,10 +70,32 @@ void FailThreadStartsForTesting(unsigned count);
 // Best effort; buffers under 4 MiB are left alone.
 void AdviseHugePages(void* data, std::size_t bytes);
 
+// A buffer for bytes that are written before they are read (a file read in
+// pieces): not cleared first, and from 1 MiB on in huge pages where the
+// system gives them, so that an 8 MiB buffer takes 4 first touches rather
+// than 2,048 (clearing a std::vector<char> of 8 MiB took 20 ms on a virtual
+// machine). Throws std::bad_alloc when there is no memory.
+class CFreshBuffer {
+ public:
+  explicit CFreshBuffer(std::size_t bytes);
+  ~CFreshBuffer();
+  CFreshBuffer(const CFreshBuffer&) = delete;
+  CFreshBuffer& operator=(const CFreshBuffer&) = delete;
+
+  char* Data() const { return data_; }
+  std::size_t Size() const { return size_; }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t mapped_ = 0;  // 0: data_ came from new[]
+};
+
 // Touches the fresh pages of a big buffer in bulk before it is filled: one
 // system call per thread for its share of the pages rather than a page fault
 // per 4 KiB as the results arrive (on a virtual machine each fault is
 // expensive). Best effort: where it is not available nothing happens, and
 // the pages are touched as they are written. Buffers under 1 MiB are left
-// alone; big ones get huge pages where possible (AdviseHugePages).
+// alone; big ones get huge pages where possible (AdviseHugePages), and the
+// shares end on 2 MiB boundaries.
 void PopulateFreshMemory(void* data, std::size_t bytes, unsigned threads);

@@ -17,7 +17,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr std::optional<double> kNA = std::nullopt;
 
-CTouchstone Network(std::vector<CFrequency> frequencies, std::vector<CTrace> traces) {
+CTouchstone Network(CFrequencyList frequencies, std::vector<CTrace> traces) {
   CTouchstone network;
   network.Frequencies = std::move(frequencies);
   network.Traces = std::move(traces);

@@ -47,10 +47,11 @@ struct CLoadRun {
 };
 
 // One load with `threads` threads; pieces of `piece` bytes (0: all at once).
+// Lists share a region of huge pages from `regionFrom` bytes on (0: the default, 4 MiB).
 CLoadRun Load(const std::string& bytes, unsigned threads, std::size_t taskBytes, std::size_t piece = 0,
-              int cancelAt = 0) {
+              int cancelAt = 0, std::size_t regionFrom = 0) {
   SetWorkerThreadCount(threads);
-  SetParallelReadSettings({taskBytes, 1});
+  SetParallelReadSettings({taskBytes, 1, regionFrom});
   CLoadRun run;
   CTracingSink sink;
   sink.CancelAt = cancelAt;
@@ -243,7 +244,7 @@ TEST_F(ReaderParallelTest, RunningOutOfMemoryHalfWayEndsCleanly) {
   int outOfMemory = 0, complete = 0;
   for (long after = 0; after < 4000; after += 23) {
     SetWorkerThreadCount(3);
-    SetParallelReadSettings({200, 1});
+    SetParallelReadSettings({200, 1, after % 2 == 0 ? std::size_t{1} : 0});  // every other load in a region
     CTouchstone network;
     CReaderState state;
     CTracingSink sink;
@@ -268,6 +269,40 @@ TEST_F(ReaderParallelTest, RunningOutOfMemoryHalfWayEndsCleanly) {
   }
   EXPECT_GT(outOfMemory, 0);
   EXPECT_GT(complete, 0);
+}
+
+// With every list of the network in one region of huge pages (forced for
+// small files here), loads are the same as with lists of their own, the
+// lists are in the region, and the region goes with the network.
+TEST_F(ReaderParallelTest, ListsInOneRegionLoadTheSame) {
+  const std::size_t regions = ListRegionCount();
+  for (int variant : {0, 1, 2, 5, 6}) {
+    const std::string bytes = GeneratedFile(31 + static_cast<unsigned>(variant), 300, variant);
+    const std::string name = "variant " + std::to_string(variant);
+    const CLoadRun one = Load(bytes, 1, 0);
+    for (unsigned threads : {1u, 3u}) {
+      CLoadRun inRegion = Load(bytes, threads, 64, 0, 0, 1);
+      ExpectSameLoad(one, inRegion, name + " in a region, " + std::to_string(threads) + " threads");
+      ASSERT_FALSE(inRegion.Network.Traces.empty());
+      EXPECT_TRUE(IsInListRegion(inRegion.Network.Frequencies.data())) << name;
+      for (const CTrace& trace : inRegion.Network.Traces) EXPECT_TRUE(IsInListRegion(trace.data())) << name;
+      EXPECT_EQ(regions + 1, ListRegionCount()) << name;
+      ExpectSameLoad(one, Load(bytes, threads, 64, 7, 0, 1), name + " in a region, pieces of 7");
+      inRegion.Network.ClearNetwork();
+      EXPECT_EQ(regions, ListRegionCount()) << name;
+    }
+  }
+  {
+    const std::string bytes = GeneratedFile(41, 20000, 0);
+    const CLoadRun cancelled = Load(bytes, 1, 0, 0, 2);
+    ASSERT_EQ(ReadStatus::kCancelled, cancelled.Result.Status);
+    ExpectSameLoad(cancelled, Load(bytes, 2, 4096, 0, 2, 1), "cancelled in a region");
+  }
+  EXPECT_EQ(regions, ListRegionCount());
+  // Below the threshold the lists stay on their own.
+  const CLoadRun alone = Load(GeneratedFile(5, 300, 0), 3, 64, 0, 0, std::size_t{1} << 30);
+  EXPECT_FALSE(IsInListRegion(alone.Network.Frequencies.data()));
+  EXPECT_EQ(regions, ListRegionCount());
 }
 
 // When no helper thread can be started (or only some), the load goes on
