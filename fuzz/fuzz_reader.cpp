@@ -83,9 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   CheckSameLoad(network, state, result, pieces, piecesState, piecesResult);
 
   // Three threads, tasks of a 48th of the input or so: about eight task windows per input,
-  // their borders falling anywhere as the inputs vary.
+  // their borders falling anywhere as the inputs vary; for inputs of odd size every list
+  // in one region of huge pages.
   SetWorkerThreadCount(3);
-  SetParallelReadSettings({size / 48 + size % 7 + 1, 1});
+  SetParallelReadSettings({size / 48 + size % 7 + 1, 1, size % 2 == 1 ? std::size_t{1} : 0});
   CTouchstone parallel;
   CReaderState parallelState;
   parallelState.BeginLoad();

@@ -9,6 +9,11 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <new>
 #include <vector>
 
@@ -32,6 +37,97 @@ std::string NotARegularFile(mode_t mode) {
   if (S_ISSOCK(mode)) return "Is a socket";
   return "Is not a regular file";
 }
+
+// Hands the file to the load piece by piece. With `ahead`, a thread of its
+// own reads a piece ahead, into two buffers in turn: while the load reads
+// piece n from one buffer, piece n + 1 arrives in the other. Copying 8 MiB
+// from the page cache takes about 2 ms, and on two threads the load would
+// otherwise wait for every copy (90 ms of a 440 MB file). Without `ahead`,
+// or when no thread can be started, Next reads into one buffer itself.
+class CFilePieces {
+ public:
+  struct CPiece {
+    const char* Data;
+    ssize_t Count;  // 0 at the end of the file, -1 on a read error (Error holds errno)
+    int Error;
+  };
+
+  CFilePieces(int fd, std::size_t bytes, bool ahead) : fd_(fd) {
+    buffers_[0] = std::make_unique<CFreshBuffer>(bytes);
+    if (!ahead) return;
+    buffers_[1] = std::make_unique<CFreshBuffer>(bytes);
+    try {
+      thread_ = StartWorkerThread([this] { ReadAhead(); });
+    } catch (const std::system_error&) {
+    }
+  }
+
+  ~CFilePieces() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  CFilePieces(const CFilePieces&) = delete;
+  CFilePieces& operator=(const CFilePieces&) = delete;
+
+  // The next piece; the one before it is given back (its buffer is read into next).
+  CPiece Next() {
+    if (!thread_.joinable()) {
+      ReadInto(0);
+      return pieces_[0];
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (taken_ > 0) {
+      done_ = taken_;
+      changed_.notify_all();
+    }
+    changed_.wait(lock, [&] { return read_ > taken_; });
+    return pieces_[taken_++ % 2];
+  }
+
+ private:
+  void ReadInto(std::size_t slot) {
+    CPiece& piece = pieces_[slot];
+    piece.Data = buffers_[slot]->Data();
+    do {
+      piece.Count = ::read(fd_, buffers_[slot]->Data(), buffers_[slot]->Size());
+      piece.Error = piece.Count < 0 ? errno : 0;
+    } while (piece.Count < 0 && piece.Error == EINTR);
+  }
+
+  void ReadAhead() {
+    for (std::size_t n = 0;; ++n) {
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || n < done_ + 2; });  // piece n - 2 given back
+        if (stop_) return;
+      }
+      ReadInto(n % 2);
+      const bool last = pieces_[n % 2].Count <= 0;
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        read_ = n + 1;
+      }
+      changed_.notify_all();
+      if (last) return;
+    }
+  }
+
+  const int fd_;
+  std::unique_ptr<CFreshBuffer> buffers_[2];
+  CPiece pieces_[2] = {};
+  std::size_t taken_ = 0;  // pieces handed to the load
+  std::size_t done_ = 0;   // pieces the load gave back
+  std::size_t read_ = 0;   // pieces read
+  bool stop_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread thread_;
+};
 
 }  // namespace
 
@@ -72,19 +168,21 @@ CReadResult CTouchstoneFile::Read(CTouchstone& network, CReaderState& state, CRe
   CReadResult result;
   try {
     // A small file takes a buffer of its own size (and one byte, so that
-    // the end shows in the first read).
-    const std::size_t most = ReaderThreads(size_) > 1 ? kParallelChunk : kChunk;
-    CFreshBuffer chunk(size_ < most ? std::max<std::size_t>(static_cast<std::size_t>(size_) + 1, kSmallestChunk) : most);
+    // the end shows in the first read); a big one read on several threads
+    // is read ahead on a thread of its own.
+    const bool parallel = ReaderThreads(size_) > 1;
+    const std::size_t most = parallel ? kParallelChunk : kChunk;
+    CFilePieces pieces(fd_, size_ < most ? std::max<std::size_t>(static_cast<std::size_t>(size_) + 1, kSmallestChunk) : most,
+                       parallel && size_ > most);
     CTouchstoneReader reader(network, state, sink, size_);
     for (;;) {
-      const ssize_t count = ::read(fd_, chunk.Data(), chunk.Size());
-      if (count < 0) {
-        if (errno == EINTR) continue;
-        result = {ReadStatus::kDataError, "Cannot read \"" + path_ + "\": " + std::strerror(errno) + "."};
+      const CFilePieces::CPiece piece = pieces.Next();
+      if (piece.Count < 0) {
+        result = {ReadStatus::kDataError, "Cannot read \"" + path_ + "\": " + std::strerror(piece.Error) + "."};
         reader.Finish();
         return result;
       }
-      if (count == 0 || !reader.Feed(std::string_view(chunk.Data(), static_cast<std::size_t>(count)))) break;
+      if (piece.Count == 0 || !reader.Feed(std::string_view(piece.Data, static_cast<std::size_t>(piece.Count)))) break;
     }
     result = reader.Finish();
   } catch (const std::bad_alloc&) {

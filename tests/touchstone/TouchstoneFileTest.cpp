@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <csignal>
@@ -18,6 +19,7 @@
 #include "RecordingSink.h"
 #include "TestSupport.h"
 #include "touchstone/TouchstoneFile.h"
+#include "workers/Workers.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QUELVORA_ASAN 1
@@ -113,6 +115,55 @@ TEST(TouchstoneFileTest, AFileReadInChunksReadsLikeItsBytes) {
   EXPECT_EQ(SampleList(inMemory), SampleList(fromFile));
   EXPECT_EQ(memoryState.LineCount, fileState.LineCount);
   EXPECT_EQ(memorySink.Events, fileSink.Events);
+}
+
+// Notes every progress report; cancels at the report numbered CancelAt (from 1).
+class CProgressSink : public CRecordingSink {
+ public:
+  int CancelAt = 0;
+  std::vector<uint64_t> Reports;
+  bool OnProgress(uint64_t bytesRead) override {
+    Reports.push_back(bytesRead);
+    return static_cast<int>(Reports.size()) != CancelAt;
+  }
+};
+
+// A file of several pieces read on three threads (a thread reads the next
+// piece while the load reads this one) loads as on one thread: the same
+// network, progress reports and cancel.
+TEST(TouchstoneFileTest, AFileReadAheadOnAThreadOfItsOwnLoadsAsOnOneThread) {
+  std::string bytes = "# GHz S MA R 50\n";
+  for (int r = 1; bytes.size() < (26u << 20); ++r)
+    bytes += std::to_string(r) + " 0.5 " + std::to_string(r % 359) + " 0.25 -1e-3\n  0.125 7 1 " + std::to_string(r % 7) + "\n";
+  CScratch scratch;
+  const std::string path = scratch.Write("ahead.s2p", bytes);
+  const auto load = [&](unsigned threads, int cancelAt) {
+    SetWorkerThreadCount(threads);
+    CTouchstoneFile file;
+    std::string reason;
+    EXPECT_TRUE(file.Open(path, reason)) << reason;
+    auto loaded = std::make_unique<CLoaded>();
+    CProgressSink sink;
+    sink.CancelAt = cancelAt;
+    StartFromDefaults(loaded->Network);
+    loaded->State.BeginLoad();
+    loaded->Result = file.Read(loaded->Network, loaded->State, sink);
+    loaded->Sink.Events = sink.Events;
+    for (uint64_t report : sink.Reports) loaded->Sink.Events.push_back(std::to_string(report));
+    SetWorkerThreadCount(0);
+    return loaded;
+  };
+  for (const int cancelAt : {0, 3, 17}) {
+    const auto one = load(1, cancelAt), many = load(3, cancelAt);
+    SCOPED_TRACE(cancelAt);
+    EXPECT_EQ(cancelAt == 0 ? ReadStatus::kComplete : ReadStatus::kCancelled, many->Result.Status);
+    EXPECT_EQ(one->Result.Message, many->Result.Message);
+    EXPECT_EQ(one->Sink.Events, many->Sink.Events);
+    EXPECT_GT(many->Sink.Events.size(), 3u);
+    EXPECT_EQ(one->State.LineCount, many->State.LineCount);
+    EXPECT_EQ(FrequencyList(one->Network), FrequencyList(many->Network));
+    EXPECT_EQ(SampleList(one->Network), SampleList(many->Network));
+  }
 }
 
 #ifndef QUELVORA_ASAN
