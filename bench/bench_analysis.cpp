@@ -60,27 +60,6 @@ constexpr int kPorts = 4;
 constexpr int kPoints = 100001;
 const QSize kPlotSize(880, 540);  // the plot area of the window at its first size
 
-// A coupler-like MA network from 1 to 20 GHz, as the drawing benchmark's:
-// smooth reflections with some ripple whose angles wind round the chart.
-CTouchstone MakeNetwork() {
-  CTouchstone n;
-  n.Frequencies.reserve(kPoints);
-  for (int i = 0; i < kPoints; ++i) n.Frequencies.push_back({1.0 + 19.0 * i / (kPoints - 1)});
-  n.Traces.resize(kPorts * kPorts);
-  for (int t = 0; t < kPorts * kPorts; ++t) {
-    CTrace& trace = n.Traces[static_cast<std::size_t>(t)];
-    trace.reserve(kPoints);
-    for (int i = 0; i < kPoints; ++i) {
-      const double f = n.Frequencies[static_cast<std::size_t>(i)].Frequency;
-      const double magnitude = 0.5 + 0.3 * std::sin(0.7 * f + t) + 0.05 * std::sin(37.0 * f * (1 + t % 3));
-      const double angle = std::remainder(-40.0 * f * (1 + t % 4) + 13.0 * t, 360.0);
-      trace.push_back({magnitude, angle});
-    }
-  }
-  n.Reference = 50.0;
-  return n;
-}
-
 std::vector<uint8_t> DiagonalMarks() {
   std::vector<uint8_t> marks(kPorts * kPorts, 0);
   for (int p = 0; p < kPorts; ++p) marks[static_cast<std::size_t>(p * kPorts + p)] = 1;
@@ -88,7 +67,7 @@ std::vector<uint8_t> DiagonalMarks() {
 }
 
 struct CScene {
-  CTouchstone Network = MakeNetwork();
+  CTouchstone Network = MakeCouplerNetwork(kPorts, kPoints);
   std::vector<uint8_t> Marks = DiagonalMarks();
 };
 

@@ -171,21 +171,7 @@ void PrintReaderInProcess(const char* name, const std::string& bytes, double mac
 // four lines, numbers of up to 15 significant digits.
 std::size_t WriteFourPortFile(const std::string& path) {
   constexpr int kPorts = 4, kPoints = 100001;
-  CTouchstone n;
-  n.Frequencies.reserve(kPoints);
-  for (int i = 0; i < kPoints; ++i) n.Frequencies.push_back({1.0 + 19.0 * i / (kPoints - 1)});
-  n.Traces.resize(kPorts * kPorts);
-  for (int t = 0; t < kPorts * kPorts; ++t) {
-    CTrace& trace = n.Traces[static_cast<std::size_t>(t)];
-    trace.reserve(kPoints);
-    for (int i = 0; i < kPoints; ++i) {
-      const double f = n.Frequencies[static_cast<std::size_t>(i)].Frequency;
-      const double magnitude = 0.5 + 0.3 * std::sin(0.7 * f + t) + 0.05 * std::sin(37.0 * f * (1 + t % 3));
-      const double angle = std::remainder(-40.0 * f * (1 + t % 4) + 13.0 * t, 360.0);
-      trace.push_back({magnitude, angle});
-    }
-  }
-  n.Reference = 50.0;
+  const CTouchstone n = MakeCouplerNetwork(kPorts, kPoints);
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   WriteTouchstone(n, file);
   return static_cast<std::size_t>(file.tellp());
