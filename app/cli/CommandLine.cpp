@@ -13,6 +13,7 @@
 #include <climits>
 #include <cmath>
 #include <malloc.h>
+#include <unistd.h>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "compare/ComparedView.h"
 #include "cursor/Cursor.h"
 #include "netmath/Selection.h"
+#include "workers/Workers.h"
 #include "analysis/Markers.h"
 #include "analysis/Quantities.h"
 #include "app/convert/ConvertOptions.h"
@@ -703,24 +705,34 @@ std::optional<double> CursorFrequency(const CTouchstone& network, CMarks marks, 
   return PositionToFrequency(a, position);
 }
 
-// A run that reads one big file and writes a picture: memory the program
-// frees (the reader's buffers, the traces nobody asked for) stays with the
-// allocator for the next request instead of going back to the system. On a
-// virtual machine the first write to each fresh 4 KiB page costs about
-// 10 us: the 4 complex traces and their plot series of a 4-port with
-// 100,001 points took 45 ms in fresh pages and take 10 in reused ones.
-// (Blocks of 32 MiB and more are still mapped and unmapped on their own.)
+// A run that reads one big file and writes a picture. On a virtual machine
+// the first write to each fresh 4 KiB page costs about 10 us, and the
+// picture's complex traces and plot series of a 4-port with 100,001 points
+// fill 13 MB (3,200 pages). So memory the program frees stays with the
+// allocator for the next request instead of going back to the system
+// (blocks of 32 MiB and more are still mapped and unmapped on their own),
+// and the heap grows by 64 MiB at once, in room that asks for huge pages:
+// one fault per 2 MiB. That file's whole run takes about 1,700 page faults
+// instead of 5,400. Only the pages touched count towards the memory in use.
 void KeepFreedMemory() {
 #if defined(__GLIBC__)
   mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest glibc accepts
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  constexpr int kRoom = 64 << 20;
+  mallopt(M_TOP_PAD, kRoom);
+  char* const before = static_cast<char*>(sbrk(0));
+  if (void* grown = std::malloc(std::size_t{16} << 20)) std::free(grown);  // the heap grows by it and the pad
+  char* const after = static_cast<char*>(sbrk(0));
+  if (before != reinterpret_cast<char*>(-1) && after > before)
+    AdviseHugePages(before, static_cast<std::size_t>(after - before));
 #endif
 }
 
 // The traces that are not marked are shown nowhere and written nowhere in
-// this run: their memory goes back to the allocator (the trace list keeps
-// its length, so trace numbers and names stay), where the Analysis traces
-// and series find it.
+// this run: their memory goes back (the trace list keeps its length, so
+// trace numbers and names stay): to the allocator, where the
+// Analysis traces and series find it, or for a big file's lists (which
+// share one region) to the system.
 void ReleaseUnmarkedTraces(CTouchstone& network, CMarks marks) {
   for (std::size_t t = 0; t < network.Traces.size(); ++t)
     if (t >= marks.size() || !marks[t]) CTrace().swap(network.Traces[t]);
