@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include <algorithm>
+#include <bit>
 
 #include <cerrno>
 #include <charconv>
@@ -145,6 +146,47 @@ const char* ParseNumberPrefixSlow(const char* p, const char* end, double& value)
   return nullptr;
 }
 
+// Reads up to eight decimal digits at `q` at once (eight bytes of [q, end)
+// must be there): adds them to `mantissa` and `digits` and returns how many
+// were read (0 to 8; 8 means more may follow). Bytes are taken little-end
+// first, so "12345678" is 0x3837363534333231; xor 0x30 gives each byte its
+// digit value, and a byte of 10 or more ends the digits. Fewer than eight
+// digits are shifted to the top and the bytes below filled with '0'
+// ("123 4...." -> "00000123"), then the eight are combined in three steps:
+// pairs (12, 34, ...), fours (1234, ...), the eight (12345678).
+inline int ReadEightDigits(const char* q, uint64_t& mantissa, int& digits) {
+  static constexpr uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  uint64_t bytes;
+  std::memcpy(&bytes, q, sizeof bytes);
+  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+  const uint64_t values = bytes ^ (kOnes * '0');
+  // Bit 7 of a byte set where the value is 10 or more (no carry between
+  // bytes: the top bit is cleared before the addition, or-ed in after).
+  const uint64_t notDigit = (((values & (kOnes * 0x7F)) + kOnes * (0x80 - 10)) | values) & (kOnes * 0x80);
+  const int count = notDigit == 0 ? 8 : std::countr_zero(notDigit) / 8;
+  if (count == 0) return 0;
+  uint64_t eight = count == 8 ? values : values << (8 * (8 - count));
+  eight = eight * 10 + (eight >> 8);  // pairs in the even bytes
+  eight = (((eight & 0x000000FF000000FF) * 0x000F424000000064) +
+           (((eight >> 16) & 0x000000FF000000FF) * 0x0000271000000001)) >> 32;
+  mantissa = mantissa * kPowersOfTen[count] + static_cast<uint32_t>(eight);
+  digits += count;
+  return count;
+}
+
+// Adds the digits at q to `mantissa` and `digits`, eight at a time while
+// eight bytes are left, then one at a time; returns the first byte after.
+inline const char* ReadDigits(const char* q, const char* end, uint64_t& mantissa, int& digits) {
+  while (end - q >= 8) {
+    const int count = ReadEightDigits(q, mantissa, digits);
+    q += count;
+    if (count < 8) return q;
+  }
+  for (; q != end && IsDigit(*q); ++q, ++digits) mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
+  return q;
+}
+
 // Converts the longest number at the front of [p, end) like the general
 // conversion above, but first tries the exact fast path for the numbers that
 // files are made of: at most 19 digits whose value m is at most 2^53, and a
@@ -154,7 +196,8 @@ const char* ParseNumberPrefixSlow(const char* p, const char* end, double& value)
 //   "-123.456789012345" -> -123456789012345 / 10^12
 //   "9.87654321e-01"    -> 987654321 / 10^9
 // Everything else (more digits, large exponents, malformed text) goes to
-// the general conversion.
+// the general conversion. More than 19 digits may wrap the mantissa; they
+// go to the general conversion all the same.
 inline const char* ParseNumberPrefix(const char* p, const char* end, double& value) {
   static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -164,12 +207,12 @@ inline const char* ParseNumberPrefix(const char* p, const char* end, double& val
   if (q != end && (*q == '-' || *q == '+')) negative = *q++ == '-';
   uint64_t mantissa = 0;
   int digits = 0;
-  for (; q != end && IsDigit(*q); ++q, ++digits) mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
+  q = ReadDigits(q, end, mantissa, digits);
   int exponent = 0;
   if (q != end && *q == '.') {
-    for (++q; q != end && IsDigit(*q); ++q, ++digits, --exponent) {
-      mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
-    }
+    const int before = digits;
+    q = ReadDigits(q + 1, end, mantissa, digits);
+    exponent = before - digits;
   }
   if (digits == 0 || digits > 19) return ParseNumberPrefixSlow(p, end, value);
   if (q != end && (*q == 'e' || *q == 'E')) {

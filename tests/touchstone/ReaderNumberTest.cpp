@@ -10,6 +10,8 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "touchstone/Reader.h"
 
@@ -123,6 +125,52 @@ TEST(ReaderNumberTest, ParseFileNumberMatchesFromCharsBitForBit) {
     std::from_chars(token, token + std::strlen(token), expected);
     ASSERT_TRUE(ParseFileNumber(token, value)) << token;
     EXPECT_EQ(0, std::memcmp(&expected, &value, sizeof value)) << token;
+  }
+}
+
+// Inside a file a number is followed by more text on its line (a blank,
+// the next number, a comment), which the reader may look at eight bytes at
+// a time: every digit count from 1 to 21 on either side of the point, with
+// each kind of text after it, reads as the general conversion reads it.
+TEST(ReaderNumberTest, NumbersFollowedByTextReadAsFromCharsReadsThem) {
+  const std::string digits = "918273645546372819012";
+  // Each line holds the frequency and the two parts; the token is the real
+  // part when more numbers follow it, the imaginary part when the line ends.
+  const struct {
+    const char* Tail;
+    bool Last;
+  } after[] = {{" 7", false}, {"\t1234567890", false}, {"e5 1", false}, {"!12345678", true}, {"\r", true}};
+  std::string file = "# Hz S RI R 50\n";
+  std::vector<std::pair<double, bool>> expected;
+  for (std::size_t whole = 0; whole <= digits.size(); ++whole) {
+    for (std::size_t fraction = 0; whole + fraction <= digits.size(); ++fraction) {
+      if (whole + fraction == 0) continue;
+      std::string token = digits.substr(0, whole);
+      if (fraction > 0) token += "." + digits.substr(whole, fraction);
+      for (const auto& [tail, last] : after) {
+        const std::string text = token + tail;
+        double value = 0;
+        std::from_chars(text.data(), text.data() + text.size(), value);  // "1e5 1": the "e5" is read too
+        expected.emplace_back(value, last);
+        file += std::to_string(expected.size()) + (last ? " 0 " : " ") + text + "\n";
+      }
+    }
+  }
+  CTouchstone network;
+  CReaderState state;
+  state.BeginLoad();
+  struct : CReaderSink {
+    void OnOptionKeyword(OptionKeyword) override {}
+    void OnUnknownOptionToken() override {}
+    void OnReference(double) override {}
+  } sink;
+  const CReadResult result = ReadTouchstone(file, network, state, sink);
+  ASSERT_EQ(ReadStatus::kComplete, result.Status) << result.Message;
+  ASSERT_EQ(expected.size(), network.Traces.at(0).size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const auto& sample = network.Traces[0][i];
+    const double value = expected[i].second ? sample.ValueB : sample.ValueA;
+    ASSERT_EQ(0, std::memcmp(&expected[i].first, &value, sizeof value)) << "line " << i + 2;
   }
 }
 
