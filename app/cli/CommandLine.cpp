@@ -5,20 +5,25 @@
 #include <QCommandLineParser>
 #include <QFont>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <malloc.h>
 #include <unistd.h>
 #include <cstdio>
 #include <iostream>
+#include <future>
 #include <memory>
 #include <set>
 #include <string_view>
+#include <system_error>
 #include <optional>
 #include <vector>
 
@@ -728,6 +733,35 @@ void KeepFreedMemory() {
 #endif
 }
 
+// A picture's run does three things that need not wait for each other: it
+// loads the file (the load's own threads), starts the GUI application and
+// readies the fonts its text needs (about 15 ms on one core: the font
+// configuration, the font database, the first shaping of a label). So the
+// load runs on a thread of its own meanwhile. Without a thread to spare it
+// runs when its result is asked for.
+std::future<CTouchstone> LoadOnItsOwnThread(const std::string& path) {
+  const auto load = [&path] { return LoadOrExit(path); };
+  try {
+    return std::async(std::launch::async, load);
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, load);
+  }
+}
+
+// Measures and draws the digits and letters of the picture's labels once,
+// in the sizes the picture uses, so the font database, the font files and
+// the shaping are ready when the picture is drawn.
+void ReadyPictureFonts() {
+  QImage image(64, 16, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&image);
+  for (const int pixels : {10, 11}) {
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(pixels);
+    painter.setFont(font);
+    painter.drawText(0, 12, QStringLiteral("0123456789.-+jS"));
+  }
+}
+
 // The traces that are not marked are shown nowhere and written nowhere in
 // this run: their memory goes back (the trace list keeps its length, so
 // trace numbers and names stay): to the allocator, where the
@@ -741,10 +775,15 @@ void ReleaseUnmarkedTraces(CTouchstone& network, CMarks marks) {
 int RunExportsWithoutWindow(const CRequest& request, const char* program) {
   if (CLoadResult check = CheckInputFile(request.File); check.Status != LoadStatus::kLoaded)
     throw CExit{kExitRefused, check.Message};
+  KeepFreedMemory();
+  // The locale the GUI application sets when it starts, set before the load
+  // thread begins, so the load reads under the same locale as ever.
+  std::setlocale(LC_ALL, "");
+  std::future<CTouchstone> loaded = LoadOnItsOwnThread(request.File);
   // Fonts need the GUI application; no widget is made.
   const std::unique_ptr<QGuiApplication> application = StartOffscreen<QGuiApplication>(program);
-  KeepFreedMemory();
-  CTouchstone network = LoadOrExit(request.File);
+  ReadyPictureFonts();
+  CTouchstone network = loaded.get();
   CComparedFiles compared;
   for (const std::string& other : request.Compare) {
     const CCompareResult result = compared.Add(other, network.ParameterKind);
