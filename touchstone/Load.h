@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "touchstone/Network.h"
 
@@ -33,6 +34,10 @@ CLoadResult CheckInputFile(const std::string& path);
 // `progress(done, total)` hears of the bytes read as the reader reports
 // them; returning false cancels the load (refused: "Loading cancelled at
 // line N.").
+// `keep`, when given, answers the reader's question which traces to keep
+// (CReaderSink::TracesToKeep): a run that shows only some traces leaves the
+// others empty and never writes their memory.
 using CLoadProgress = std::function<bool(uint64_t done, uint64_t total)>;
+using CTracesToKeep = std::function<std::vector<uint8_t>(const CTouchstone& network)>;
 CLoadResult LoadTouchstoneFile(const std::string& path, CTouchstone& network,
-                               const CLoadProgress& progress = {});
+                               const CLoadProgress& progress = {}, const CTracesToKeep& keep = {});

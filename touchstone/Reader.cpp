@@ -19,6 +19,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include <sys/mman.h>
@@ -919,7 +920,7 @@ bool CLoad::AppendPair(std::size_t trace, std::size_t first, std::size_t complet
     return FailData(NotAFloatMessage(BadToken));
   }
   if (trace >= Network.Traces.size()) return FailData(ListIndexMessage(static_cast<long long>(trace)));
-  Append(Network.Traces[trace], CDataset{Values[first], Values[first + 1]}, completed);
+  AppendSample(trace, CDataset{Values[first], Values[first + 1]}, completed);
   return true;
 }
 
@@ -1003,7 +1004,7 @@ void TrimList(List& list) {
 // the network gets its room at once (ReserveAllLists) where they are big
 // enough to share a region of huge pages.
 template <class List>
-void CLoad::Grow(List& list, std::size_t completed) {
+bool CLoad::Grow(List& list, std::size_t completed) {
   std::size_t wanted = 0;
   if (completed >= 32 && RecordOffset > FirstRecordOffset && ExpectedSize > RecordOffset) {
     const double bytesPerRecord = static_cast<double>(RecordOffset - FirstRecordOffset) / static_cast<double>(completed);
@@ -1013,13 +1014,20 @@ void CLoad::Grow(List& list, std::size_t completed) {
   const std::size_t size = list.size();
   const std::size_t minimum = size < 32 ? size * 2 + 1 : size + size / 8;
   const std::size_t capacity = wanted > minimum ? wanted : minimum;
-  if (wanted != 0 && ReserveAllLists(capacity)) return;
+  if (wanted != 0 && ReserveAllLists(capacity)) {
+    if constexpr (std::is_same_v<List, CTrace>) {
+      const auto trace = static_cast<std::size_t>(&list - Network.Traces.data());
+      return !(trace < Dropped.size() && Dropped[trace] != 0);
+    }
+    return true;
+  }
   list.reserve(capacity);
   Prefault(list.data() + list.size(), list.capacity() - list.size());
+  return true;
 }
 
-template void CLoad::Grow(CTrace&, std::size_t);
-template void CLoad::Grow(CFrequencyList&, std::size_t);
+template bool CLoad::Grow(CTrace&, std::size_t);
+template bool CLoad::Grow(CFrequencyList&, std::size_t);
 
 // Room for `capacity` entries in the frequency list and in every trace, all
 // carved from one region of huge pages (workers/ListMemory.h), when they
@@ -1038,7 +1046,9 @@ template void CLoad::Grow(CFrequencyList&, std::size_t);
 // list is touched in turn as it moves, so that the old lists are given back
 // as the new ones fill and the load never holds the network twice.
 bool CLoad::ReserveAllLists(std::size_t capacity) {
-  const std::size_t lists = Network.Traces.size() + 1;
+  if (!KeepAsked) DropTracesNotKept();
+  std::size_t lists = 1;
+  for (std::size_t t = 0; t < Network.Traces.size(); ++t) lists += !(t < Dropped.size() && Dropped[t] != 0);
   constexpr std::size_t kMost = std::size_t{1} << 46;
   if (capacity > kMost / sizeof(CDataset) / lists) return false;
   const std::size_t bytes = capacity * sizeof(CFrequency) + (lists - 1) * capacity * sizeof(CDataset) + lists * 64;
@@ -1052,9 +1062,24 @@ bool CLoad::ReserveAllLists(std::size_t capacity) {
     if (!atOnce) Prefault(list.data() + list.size(), list.capacity() - list.size());
   };
   reserve(Network.Frequencies);
-  for (CTrace& trace : Network.Traces) reserve(trace);
+  for (std::size_t t = 0; t < Network.Traces.size(); ++t)
+    if (!(t < Dropped.size() && Dropped[t] != 0)) reserve(Network.Traces[t]);
   if (atOnce) region.PopulateCarved(Threads);
   return true;
+}
+
+// Asks the sink which traces to keep (once) and empties the others, which
+// take no more samples from here on.
+void CLoad::DropTracesNotKept() {
+  KeepAsked = true;
+  std::vector<uint8_t> keep = Sink.TracesToKeep(Network);
+  if (keep.empty()) return;
+  if (keep.size() > Network.Traces.size()) keep.resize(Network.Traces.size());
+  Dropped.assign(keep.size(), 0);
+  for (std::size_t t = 0; t < keep.size(); ++t) {
+    Dropped[t] = keep[t] == 0;
+    if (Dropped[t] != 0) CTrace().swap(Network.Traces[t]);
+  }
 }
 
 // Gives back what the guess of Grow left unused (see TrimList).

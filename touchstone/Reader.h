@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "touchstone/Network.h"
 
@@ -52,6 +53,17 @@ class CReaderSink {
   virtual bool OnProgress(uint64_t bytesRead) {
     (void)bytesRead;
     return true;
+  }
+  // Asked once, when the lists get their room for the whole input (from the
+  // first 32 records on, and only when the input's size is known): which
+  // traces to keep, by trace number (1 keeps; traces past the end are kept).
+  // The samples of the others are still read and checked as ever, but not
+  // stored, and those traces end empty. A run that draws only S11..S44 of a
+  // 4-port file so never writes, nor takes room for, the other 12 traces.
+  // Empty (the default) keeps every trace.
+  virtual std::vector<uint8_t> TracesToKeep(const CTouchstone& network) {
+    (void)network;
+    return {};
   }
 };
 

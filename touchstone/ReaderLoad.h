@@ -106,6 +106,11 @@ class CLoad {
   bool ReadFrequencyLine();
   bool ReadContinuationLine();
   bool AppendPair(std::size_t trace, std::size_t first, std::size_t completed);
+  // Appends a sample to trace `trace` unless the sink chose not to keep it.
+  void AppendSample(std::size_t trace, CDataset sample, std::size_t completed) {
+    if (trace < Dropped.size() && Dropped[trace] != 0) return;
+    Append(Network.Traces[trace], sample, completed);
+  }
   void AppendTraces(std::size_t count);
 
   // ---- 2.0 keywords and records (ReaderV2.cpp) ------------------------------
@@ -130,15 +135,18 @@ class CLoad {
   // the list's storage is harmless.
   template <class List>
   void Append(List& list, const typename List::value_type& item, std::size_t completed) {
-    if (list.size() == list.capacity()) Grow(list, completed);
+    if (list.size() == list.capacity() && !Grow(list, completed)) return;
     list.push_back(item);
     __builtin_prefetch(list.data() + list.size() + 64 / sizeof(item), 1);
   }
 
  private:
+  // Room for more entries in `list`; false when `list` is a trace the sink
+  // chose, just now, not to keep (it takes no more samples).
   template <class List>
-  void Grow(List& list, std::size_t completed);
+  bool Grow(List& list, std::size_t completed);
   bool ReserveAllLists(std::size_t capacity);
+  void DropTracesNotKept();
   void TrimCapacity();
   bool Fail(ReadStatus status, std::string message);
   bool FailData(std::string message) { return Fail(ReadStatus::kDataError, std::move(message)); }
@@ -173,6 +181,11 @@ class CLoad {
   std::size_t TokenCount = 0;
   long long BadIndex = -1;     // first token that is not a number, or -1
   std::string_view BadToken;
+
+  // Traces the sink chose not to keep (TracesToKeep), 1 each; empty while
+  // every trace is kept or the sink has not been asked yet.
+  std::vector<uint8_t> Dropped;
+  bool KeepAsked = false;
 
   uint64_t FirstRecordOffset = 0;  // offset of the first frequency record
   uint64_t RecordOffset = 0;       // offset of the latest frequency record

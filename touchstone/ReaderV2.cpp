@@ -127,8 +127,8 @@ std::string Quoted(std::string_view keyword, std::string_view argument) {
 }  // namespace
 
 void CLoad::StorePair(std::pair<uint32_t, uint32_t> target, double a, double b, std::size_t completed) {
-  Append(Network.Traces[target.first], CDataset{a, b}, completed);
-  if (target.second != CVersion2State::kNoMirror) Append(Network.Traces[target.second], CDataset{a, b}, completed);
+  AppendSample(target.first, CDataset{a, b}, completed);
+  if (target.second != CVersion2State::kNoMirror) AppendSample(target.second, CDataset{a, b}, completed);
 }
 
 bool CLoad::Refuse(std::string message) { return Fail(ReadStatus::kFormatError, std::move(message)); }
@@ -376,7 +376,7 @@ bool CLoad::ReadNetworkValues(const char* begin, const char* end) {
     } else {
       std::size_t take = std::min((count - i) / 2, pairsPerRecord - pair);
       if (V2.InTraceOrder) {  // pair k is trace k: the common case, kept as lean as a 1.x line
-        for (; take > 0; --take, ++pair, i += 2) Append(Network.Traces[pair], CDataset{Values[i], Values[i + 1]}, completed);
+        for (; take > 0; --take, ++pair, i += 2) AppendSample(pair, CDataset{Values[i], Values[i + 1]}, completed);
       } else {
         for (; take > 0; --take, ++pair, i += 2) StorePair(V2.PairTargets[pair], Values[i], Values[i + 1], completed);
       }

@@ -358,9 +358,9 @@ CRequest ParseArguments(const QStringList& arguments, bool& help, bool& version)
 
 // ---- --info and --convert-to: the core alone -------------------------------
 
-CTouchstone LoadOrExit(const std::string& path) {
+CTouchstone LoadOrExit(const std::string& path, const CTracesToKeep& keep = {}) {
   CTouchstone network;
-  const CLoadResult result = LoadTouchstoneFile(path, network);
+  const CLoadResult result = LoadTouchstoneFile(path, network, {}, keep);
   if (result.Status == LoadStatus::kUnreadable) throw CExit{kExitRefused, result.Message};
   if (result.Status == LoadStatus::kRefused) throw CExit{kExitRefused, path + ": " + result.Message};
   return network;
@@ -739,8 +739,8 @@ void KeepFreedMemory() {
 // configuration, the font database, the first shaping of a label). So the
 // load runs on a thread of its own meanwhile. Without a thread to spare it
 // runs when its result is asked for.
-std::future<CTouchstone> LoadOnItsOwnThread(const std::string& path) {
-  const auto load = [&path] { return LoadOrExit(path); };
+std::future<CTouchstone> LoadOnItsOwnThread(const std::string& path, const CTracesToKeep& keep) {
+  const auto load = [&path, &keep] { return LoadOrExit(path, keep); };
   try {
     return std::async(std::launch::async, load);
   } catch (const std::system_error&) {
@@ -779,7 +779,18 @@ int RunExportsWithoutWindow(const CRequest& request, const char* program) {
   // The locale the GUI application sets when it starts, set before the load
   // thread begins, so the load reads under the same locale as ever.
   std::setlocale(LC_ALL, "");
-  std::future<CTouchstone> loaded = LoadOnItsOwnThread(request.File);
+  // The traces not chosen are never stored (a 4-port file's picture of its 4
+  // reflection traces: 19 MB of the network's 26 MB never written). A list
+  // the network cannot take now gives the whole network, and the error after
+  // the load, as ever.
+  const CTracesToKeep keep = [&request](const CTouchstone& partial) {
+    try {
+      return MarksOf(partial, request.Traces);
+    } catch (...) {
+      return std::vector<uint8_t>{};
+    }
+  };
+  std::future<CTouchstone> loaded = LoadOnItsOwnThread(request.File, keep);
   // Fonts need the GUI application; no widget is made.
   const std::unique_ptr<QGuiApplication> application = StartOffscreen<QGuiApplication>(program);
   ReadyPictureFonts();

@@ -116,6 +116,29 @@ TEST(AnalysisScriptTest, WithoutTheWindowTheSameFilesAsFromTheWindow) {
   EXPECT_EQ(QSize(720, 600), smith.size());
 }
 
+// A file of more than 32 records: the run without the window never stores
+// the traces not chosen (the reader asks which to keep), and still writes
+// what the window writes.
+TEST(AnalysisScriptTest, TracesNotChosenAreLeftOutOfTheLoadWithTheSameFiles) {
+  QTemporaryDir dir;
+  const QString coupler = QStringLiteral(QUELVORA_FIXTURES "/../../examples/coupler.s4p");
+  for (const bool window : {false, true}) {
+    QStringList arguments = {"--export-smith", dir.filePath(QString::number(window) + "smith.png"), "--export-csv",
+                             dir.filePath(QString::number(window) + "table.csv"), "--quantity", "return-loss",
+                             "--traces", "22,33,44", "--cursor", "2", coupler};
+    if (window) arguments << "--export-png" << dir.filePath(QStringLiteral("main.png"));
+    const CRun result = RunQuelvora(arguments);
+    EXPECT_EQ(0, result.Status) << result.Err;
+  }
+  for (const char* name : {"smith.png", "table.csv"}) {
+    QFile alone(dir.filePath(QStringLiteral("0") + QLatin1String(name)));
+    QFile window(dir.filePath(QStringLiteral("1") + QLatin1String(name)));
+    ASSERT_TRUE(alone.open(QIODevice::ReadOnly)) << name;
+    ASSERT_TRUE(window.open(QIODevice::ReadOnly)) << name;
+    EXPECT_TRUE(alone.readAll() == window.readAll()) << name;
+  }
+}
+
 TEST(AnalysisScriptTest, UsageErrorsAndRefusals) {
   QTemporaryDir dir;
   const QString out = dir.filePath(QStringLiteral("out.png")), csv = dir.filePath(QStringLiteral("out.csv"));

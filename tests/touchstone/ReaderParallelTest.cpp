@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "FailingAllocations.h"
@@ -30,9 +31,19 @@ namespace {
 class CTracingSink : public CRecordingSink {
  public:
   int CancelAt = 0;
+  std::vector<uint8_t> Keep;  // the answer to TracesToKeep
+  int Asked = 0;
+  const CTouchstone* Network = nullptr;
+  std::size_t DroppedSamples = 0;  // samples seen in traces not kept, at progress reports after the answer
   bool OnProgress(uint64_t bytesRead) override {
     Events.push_back("P " + std::to_string(bytesRead));
+    for (std::size_t t = 0; Asked > 0 && t < Keep.size() && t < Network->Traces.size(); ++t)
+      if (Keep[t] == 0) DroppedSamples += Network->Traces[t].size();
     return ++reports_ != CancelAt;
+  }
+  std::vector<uint8_t> TracesToKeep(const CTouchstone&) override {
+    ++Asked;
+    return Keep;
   }
 
  private:
@@ -44,17 +55,21 @@ struct CLoadRun {
   CTouchstone Network;
   CReaderState State;
   std::vector<std::string> Events;
+  int Asked = 0;  // times the sink was asked which traces to keep
+  std::size_t DroppedSamples = 0;
 };
 
 // One load with `threads` threads; pieces of `piece` bytes (0: all at once).
 // Lists share a region of huge pages from `regionFrom` bytes on (0: the default, 4 MiB).
 CLoadRun Load(const std::string& bytes, unsigned threads, std::size_t taskBytes, std::size_t piece = 0,
-              int cancelAt = 0, std::size_t regionFrom = 0) {
+              int cancelAt = 0, std::size_t regionFrom = 0, std::vector<uint8_t> keep = {}) {
   SetWorkerThreadCount(threads);
   SetParallelReadSettings({taskBytes, 1, regionFrom});
   CLoadRun run;
   CTracingSink sink;
   sink.CancelAt = cancelAt;
+  sink.Keep = std::move(keep);
+  sink.Network = &run.Network;
   StartFromDefaults(run.Network);
   run.State.BeginLoad();
   if (piece == 0) {
@@ -66,6 +81,8 @@ CLoadRun Load(const std::string& bytes, unsigned threads, std::size_t taskBytes,
     run.Result = reader.Finish();
   }
   run.Events = sink.Events;
+  run.Asked = sink.Asked;
+  run.DroppedSamples = sink.DroppedSamples;
   SetParallelReadSettings({});
   SetWorkerThreadCount(0);
   return run;
@@ -207,6 +224,34 @@ TEST_F(ReaderParallelTest, GeneratedFilesOfEveryKindLoadTheSameOnManyThreads) {
       for (std::size_t task : {1u, 3u, 64u, 1000u}) ExpectSameLoad(one, Load(bytes, 2, task), name + ", tasks " + std::to_string(task));
       ExpectSameLoad(one, Load(bytes, 4, 13, 4096), name + ", pieces of 4096");
       ExpectSameLoad(one, Load(bytes, 4, 13, 1), name + ", pieces of 1");
+    }
+  }
+}
+
+// Traces the sink does not keep take no sample once it has answered and end
+// empty; everything else is as in a load that keeps them all, to the bit:
+// status, message (a bad number in a dropped trace's column still ends the
+// load), line count, frequencies, the kept traces (a 2.0 Lower matrix
+// stores S21 into the kept S12 too). Files of about 3 MB, so that progress
+// reports come after the answer.
+TEST_F(ReaderParallelTest, TracesNotKeptEndEmptyAndTheRestLoadsTheSame) {
+  for (int variant = 0; variant <= 4; ++variant) {
+    std::string bytes;
+    for (int records = 2000; bytes.size() < (3u << 20); records *= 2)
+      bytes = GeneratedFile(29 + static_cast<unsigned>(variant), records, variant);
+    CLoadRun all = Load(bytes, 1, 0);
+    const std::size_t traces = all.Network.Traces.size();
+    std::vector<uint8_t> keep(traces, 0);
+    for (std::size_t t = 1; t < traces; t += 3) keep[t] = 1;  // 1-port: none; 2-port: S12; 4-port: S12, S21, ...
+    for (std::size_t t = 0; t < traces; ++t)
+      if (keep[t] == 0) CTrace().swap(all.Network.Traces[t]);
+    for (const auto& [threads, task, regionFrom] : {std::tuple{1u, std::size_t{0}, std::size_t{0}},
+                                                    {2u, std::size_t{5}, std::size_t{0}}, {3u, std::size_t{64}, std::size_t{1}}}) {
+      const std::string name = "variant " + std::to_string(variant) + ", " + std::to_string(threads) + " threads";
+      const CLoadRun kept = Load(bytes, threads, task, 0, 0, regionFrom, keep);
+      EXPECT_EQ(1, kept.Asked) << name;
+      EXPECT_EQ(0u, kept.DroppedSamples) << name;
+      ExpectSameLoad(all, kept, name);
     }
   }
 }
