@@ -777,8 +777,11 @@ int RunExportsWithoutWindow(const CRequest& request, const char* program) {
     throw CExit{kExitRefused, check.Message};
   KeepFreedMemory();
   // The locale the GUI application sets when it starts, set before the load
-  // thread begins, so the load reads under the same locale as ever.
+  // thread begins, so the load reads under the same locale as ever; and the
+  // thread count, so the load reads no environment variable while the
+  // application starts and sets one.
   std::setlocale(LC_ALL, "");
+  SetWorkerThreadCount(WorkerThreadCount());
   // The traces not chosen are never stored (a 4-port file's picture of its 4
   // reflection traces: 19 MB of the network's 26 MB never written). A list
   // the network cannot take now gives the whole network, and the error after
