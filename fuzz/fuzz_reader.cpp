@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/NullSink.h"
 #include "touchstone/Reader.h"
@@ -39,6 +40,25 @@ void CheckSameLoad(const CTouchstone& a, const CReaderState& aState, const CRead
   Check(std::memcmp(&a.Reference, &b.Reference, sizeof(double)) == 0 && a.FrequencyUnit == b.FrequencyUnit &&
         a.ParameterKind == b.ParameterKind);
 }
+
+// Keeps the traces whose number plus the input's size is not a multiple of
+// 3 (so which traces go changes with the input), and tells whether it was
+// asked.
+class CKeepingSink : public CNullSink {
+ public:
+  explicit CKeepingSink(std::size_t size) : size_(size) {}
+  std::vector<uint8_t> TracesToKeep(const CTouchstone& network) override {
+    Asked = true;
+    std::vector<uint8_t> keep(network.Traces.size());
+    for (std::size_t t = 0; t < keep.size(); ++t) keep[t] = (t + size_) % 3 != 0;
+    return keep;
+  }
+  bool Keeps(std::size_t trace) const { return !Asked || (trace + size_) % 3 != 0; }
+  bool Asked = false;
+
+ private:
+  std::size_t size_;
+};
 
 }  // namespace
 
@@ -84,15 +104,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   // Three threads, tasks of a 48th of the input or so: about eight task windows per input,
   // their borders falling anywhere as the inputs vary; for inputs of odd size every list
-  // in one region of huge pages.
+  // in one region of huge pages. A third of the traces are not kept: once the reader
+  // has asked, they end empty, and everything else is as in the first load.
   SetWorkerThreadCount(3);
   SetParallelReadSettings({size / 48 + size % 7 + 1, 1, size % 2 == 1 ? std::size_t{1} : 0});
   CTouchstone parallel;
   CReaderState parallelState;
   parallelState.BeginLoad();
-  const CReadResult parallelResult = ReadTouchstone(bytes, parallel, parallelState, sink);
+  CKeepingSink keeping(size);
+  const CReadResult parallelResult = ReadTouchstone(bytes, parallel, parallelState, keeping);
   SetParallelReadSettings({});
   SetWorkerThreadCount(0);
+  for (std::size_t t = 0; t < network.Traces.size(); ++t)
+    if (!keeping.Keeps(t)) CTrace().swap(network.Traces[t]);
   CheckSameLoad(network, state, result, parallel, parallelState, parallelResult);
   return 0;
 }

@@ -1014,13 +1014,12 @@ bool CLoad::Grow(List& list, std::size_t completed) {
   const std::size_t size = list.size();
   const std::size_t minimum = size < 32 ? size * 2 + 1 : size + size / 8;
   const std::size_t capacity = wanted > minimum ? wanted : minimum;
-  if (wanted != 0 && ReserveAllLists(capacity)) {
-    if constexpr (std::is_same_v<List, CTrace>) {
-      const auto trace = static_cast<std::size_t>(&list - Network.Traces.data());
-      return !(trace < Dropped.size() && Dropped[trace] != 0);
-    }
-    return true;
+  const bool reserved = wanted != 0 && ReserveAllLists(capacity);
+  if constexpr (std::is_same_v<List, CTrace>) {  // the sink may have been asked just now
+    const auto trace = static_cast<std::size_t>(&list - Network.Traces.data());
+    if (trace < Dropped.size() && Dropped[trace] != 0) return false;
   }
+  if (reserved) return true;
   list.reserve(capacity);
   Prefault(list.data() + list.size(), list.capacity() - list.size());
   return true;
