@@ -89,6 +89,51 @@ TEST(TracesOfNetworkTest, ReflectionValuesOnlyKeepsEveryTraceInPlace) {
   EXPECT_EQ(network.Frequencies.size(), all[1].Values.size());
 }
 
+// Traces of many samples are converted on the worker threads: each trace
+// holds its own samples, converted to the bit as one at a time (a 2-port in
+// MA with a short trace, a window of the samples, the Smith chart's choice).
+TEST(TracesOfNetworkTest, ManyThreadsGiveEachTraceItsOwnSamples) {
+  CTouchstone network;
+  network.DataFormat = kFormatMA;
+  network.Traces.resize(4);
+  for (int i = 0; i < 60000; ++i) {
+    network.Frequencies.push_back({1 + i * 1e-3});
+    for (std::size_t t = 0; t < 4; ++t)
+      if (t != 2 || i < 45000) network.Traces[t].push_back({0.5 + 1e-5 * i + 0.1 * t, -170 + 0.01 * i * (t + 1)});
+  }
+  const uint8_t marks[] = {1, 1, 1, 1};
+  const std::vector<std::size_t> all = {0, 1, 2, 3}, reflections = {0, 3}, chosen = {3, 0, 2};
+  for (const unsigned threads : {1u, 3u}) {
+    SetWorkerThreadCount(threads);
+    const struct {
+      const char* Name;
+      std::vector<CAnalysisTrace> Traces;
+      const std::vector<std::size_t>& Indices;
+      std::size_t First, Count;
+    } cases[] = {
+        {"all", TracesOfNetwork(network, marks), all, 0, SIZE_MAX},
+        {"Smith", TracesOfNetwork(network, marks, true), reflections, 0, SIZE_MAX},
+        {"window", TracesByIndex(network, chosen, 40000, 10000), chosen, 40000, 10000},
+    };
+    SetWorkerThreadCount(0);
+    for (const auto& c : cases) {
+      std::size_t filled = 0;
+      for (const CAnalysisTrace& trace : c.Traces) {
+        if (trace.Values.empty()) continue;  // a transmission on the Smith chart
+        const std::size_t t = c.Indices[filled++];
+        SCOPED_TRACE(std::string(c.Name) + ", " + std::to_string(threads) + " threads, " + trace.Name);
+        const CTrace& samples = network.Traces[t];
+        ASSERT_EQ(std::min(c.Count, samples.size() - c.First), trace.Values.size());
+        for (std::size_t k = 0; k < trace.Values.size(); ++k) {
+          const CComplex expected = SampleToComplex(samples[c.First + k], kFormatMA);
+          ASSERT_EQ(0, std::memcmp(&expected, &trace.Values[k], sizeof expected)) << k;
+        }
+      }
+      EXPECT_EQ(c.Indices.size(), filled) << c.Name;
+    }
+  }
+}
+
 TEST(QuantityTableTest, KeysAreUniqueAndFindable) {
   std::set<std::string> keys;
   for (const CQuantity& quantity : Quantities()) {
