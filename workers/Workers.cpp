@@ -174,10 +174,16 @@ void AdviseHugePages(void* data, std::size_t bytes) {
 #endif
 }
 
+namespace {
+std::atomic<bool> freshFromHeap{false};
+}  // namespace
+
+void TakeFreshBuffersFromTheHeap() { freshFromHeap = true; }
+
 CFreshBuffer::CFreshBuffer(std::size_t bytes) : size_(bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   constexpr std::size_t kHugePage = std::size_t{2} << 20;
-  if (bytes >= (std::size_t{1} << 20) && bytes <= (std::size_t{1} << 40)) {
+  if (!freshFromHeap && bytes >= (std::size_t{1} << 20) && bytes <= (std::size_t{1} << 40)) {
     const std::size_t size = (bytes + kHugePage - 1) & ~(kHugePage - 1);
     void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped != MAP_FAILED) {  // cut down to 2 MiB boundaries on both sides

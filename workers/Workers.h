@@ -91,6 +91,14 @@ class CFreshBuffer {
   std::size_t mapped_ = 0;  // 0: data_ came from new[]
 };
 
+// From now on, fresh buffers come from the allocator's heap, for a run that
+// keeps the memory it frees with the allocator and asks for huge pages there
+// (a picture exported from the command line): what the load's buffers held
+// is then reused by the steps after it instead of fresh pages. The 16 MiB
+// a big file is read through then hold the picture's traces, 8 huge pages
+// fewer to touch for the first time.
+void TakeFreshBuffersFromTheHeap();
+
 // Touches the fresh pages of a big buffer in bulk before it is filled: one
 // system call per thread for its share of the pages rather than a page fault
 // per 4 KiB as the results arrive (on a virtual machine each fault is

@@ -719,12 +719,17 @@ std::optional<double> CursorFrequency(const CTouchstone& network, CMarks marks, 
 // and the heap grows by 64 MiB at once, in room that asks for huge pages:
 // one fault per 2 MiB. That file's whole run takes about 1,700 page faults
 // instead of 5,400. Only the pages touched count towards the memory in use.
+// The file's read buffers come from that heap too, in one arena for every
+// thread, and the picture's traces take their pages once the load is done:
+// 14 huge pages touched for the first time in that run instead of 22.
 void KeepFreedMemory() {
 #if defined(__GLIBC__)
   mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest glibc accepts
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
   constexpr int kRoom = 64 << 20;
   mallopt(M_TOP_PAD, kRoom);
+  mallopt(M_ARENA_MAX, 1);  // the load's thread too: what it frees the picture reuses
+  TakeFreshBuffersFromTheHeap();
   char* const before = static_cast<char*>(sbrk(0));
   if (void* grown = std::malloc(std::size_t{16} << 20)) std::free(grown);  // the heap grows by it and the pad
   char* const after = static_cast<char*>(sbrk(0));
