@@ -270,23 +270,102 @@ inline bool HoldsNumbers(const char* p, const char* end) {
   return p != end && *p != '#' && *p != '[';
 }
 
+// Room for `more` entries after the `used` ones of `list` (whose size is its
+// room): grows by at least half, so that a task with more lines or numbers
+// than the slots were made for costs few copies.
+template <class List>
+void MakeRoom(List& list, std::size_t used, std::size_t more) {
+  if (list.size() - used >= more) return;
+  list.resize(std::max(used + more, list.size() + list.size() / 2 + 64));
+}
+
 // Cuts the whole lines [begin, end) (the last one ends with LF) and
 // converts their numbers into `out`, cutting lines and tokens exactly as the
 // load does: lines at LF, CR LF or a lone CR, each cut at its first '!'. A
 // line with a token that is not a number is left to the load (kReadLive).
+//
+// A data line is cut and converted in one pass: after each number, the
+// blanks, and then its line end ('\n' or '\r'), which no number contains.
+// A number is converted with the task's end as its limit; it stops at the
+// first character that cannot continue it, and '\n', '\r', '!' and blanks
+// cannot, so the value and its end are those the line alone would give.
+// Any other line (empty, a comment, '#', '[', a token that is not a number
+// or not followed by a blank or the line end) is cut again from its start
+// with the general steps below.
 void ConvertAhead(const char* const begin, const char* const end, CLinesAhead& out) {
-  out.Lines.clear();
-  out.Numbers.clear();
+  out.LinesUsed = 0;
+  out.NumbersUsed = 0;
+  if (begin == end) return;
+  const bool endsWithLf = end[-1] == '\n';  // always so for a task; the fast cut relies on it
   const auto find = [end](const char* from, char c) {
     const void* found = std::memchr(from, c, static_cast<std::size_t>(end - from));
     return found != nullptr ? static_cast<const char*>(found) : end;
   };
+  std::size_t lineCount = 0, numberCount = 0;
+  // Room for a line per byte is too much to hold; lines are at least one
+  // byte, so a task of n bytes needs at most n entries: made on the way.
   const char* p = begin;
-  const char* nextLf = find(p, '\n');
-  const char* nextCr = find(p, '\r');
+  const char* nextLf = begin;  // looked up for the general steps only
+  const char* nextCr = begin;
+  bool lfKnown = false, crKnown = false;
   while (p != end) {
-    if (nextLf < p) nextLf = find(p, '\n');
-    if (nextCr < p) nextCr = find(p, '\r');
+    if (lineCount == out.Lines.size()) MakeRoom(out.Lines, lineCount, 1);
+    // The fast cut: a line of numbers, blanks and its line end.
+    if (endsWithLf) {
+      const char* q = p;
+      while (IsBlank(*q)) ++q;  // stops at the task's last LF at the latest
+      const char c = *q;
+      if (c == '\n' || c == '\r') {  // an empty line
+        const char* next = q + 1;
+        if (c == '\r' && next != end && *next == '\n') ++next;
+        out.Lines[lineCount++] = {static_cast<uint32_t>(next - begin), CLinesAhead::kNoNumbers};
+        p = next;
+        continue;
+      }
+      if (c != '#' && c != '[' && c != '!') {
+        const std::size_t first = numberCount;
+        double* numbers = out.Numbers.data();
+        std::size_t room = out.Numbers.size();
+        uint32_t tokens = 0;
+        bool whole = false;
+        for (;;) {
+          if (numberCount == room) {
+            MakeRoom(out.Numbers, numberCount, 1);
+            numbers = out.Numbers.data();
+            room = out.Numbers.size();
+          }
+          const char* after = ParseNumberPrefix(q, end, numbers[numberCount]);
+          if (after == nullptr || after == end) break;
+          ++numberCount;
+          ++tokens;
+          q = after;
+          if (!IsBlank(*q) && *q != '\n' && *q != '\r') break;  // "1.5x", or a '!': the general steps
+          while (IsBlank(*q)) ++q;
+          if (*q == '\n' || *q == '\r') {
+            whole = true;
+            break;
+          }
+          if (*q == '!') break;
+        }
+        if (whole) {
+          const char* next = q + 1;
+          if (*q == '\r' && next != end && *next == '\n') ++next;
+          out.Lines[lineCount++] = {static_cast<uint32_t>(next - begin), tokens};
+          p = next;
+          continue;
+        }
+        numberCount = first;  // cut again below
+      }
+    }
+    // The general steps, for every other line.
+    if (!lfKnown || nextLf < p) {
+      nextLf = find(p, '\n');
+      lfKnown = true;
+    }
+    if (!crKnown || nextCr < p) {
+      nextCr = find(p, '\r');
+      crKnown = true;
+    }
     const char* const lineEnd = nextCr < nextLf ? nextCr : nextLf;
     const char* next = lineEnd == end ? end : lineEnd + 1;
     if (lineEnd == nextCr && next != end && *next == '\n') ++next;
@@ -298,7 +377,7 @@ void ConvertAhead(const char* const begin, const char* const end, CLinesAhead& o
     }
     uint32_t tokens = CLinesAhead::kNoNumbers;
     if (HoldsNumbers(p, stop)) {
-      const std::size_t first = out.Numbers.size();
+      const std::size_t first = numberCount;
       tokens = 0;
       for (const char* q = p;;) {
         while (q != stop && IsBlank(*q)) ++q;
@@ -307,17 +386,20 @@ void ConvertAhead(const char* const begin, const char* const end, CLinesAhead& o
         const char* after = ParseNumberPrefix(q, stop, value);
         if (after == nullptr || (after != stop && !IsBlank(*after))) {
           tokens = CLinesAhead::kReadLive;
-          out.Numbers.resize(first);
+          numberCount = first;
           break;
         }
-        out.Numbers.push_back(value);
+        MakeRoom(out.Numbers, numberCount, 1);
+        out.Numbers[numberCount++] = value;
         ++tokens;
         q = after;
       }
     }
-    out.Lines.push_back({static_cast<uint32_t>(next - begin) | comment, tokens});
+    out.Lines[lineCount++] = {static_cast<uint32_t>(next - begin) | comment, tokens};
     p = next;
   }
+  out.LinesUsed = lineCount;
+  out.NumbersUsed = numberCount;
 }
 
 std::atomic<std::size_t> taskBytesSetting{0};
@@ -527,13 +609,26 @@ inline bool CLoad::ReportProgress(uint64_t offset) {
                                                        const CLinesAhead& ahead) {
   const char* const start = p;
   const double* numbers = ahead.Numbers.data();
-  for (const CLinesAhead::CLine& line : ahead.Lines) {
+  const CLinesAhead::CLine* const lines = ahead.Lines.data();
+  for (std::size_t i = 0; i < ahead.LinesUsed; ++i) {
+    const CLinesAhead::CLine line = lines[i];
     const char* const next = start + (line.Next & ~CLinesAhead::kHasComment);
     if (!ReportProgress(PieceOffset + static_cast<uint64_t>(p - base))) return nullptr;
+    if (State.LineCount < std::numeric_limits<int32_t>::max()) ++State.LineCount;
+    if (line.Tokens < kNotAhead && (line.Next & CLinesAhead::kHasComment) == 0) {
+      // A line of numbers converted ahead: its bytes are not looked at here
+      // (they were read on another processor, and fetching them again
+      // would cost more than the rest of the line's work).
+      LineTokens = line.Tokens;
+      LineNumbers = numbers;
+      numbers += LineTokens;
+      if (!ReadAheadNumberLine(p, next)) return nullptr;
+      p = next;
+      continue;
+    }
     // The line ends before its LF, CR LF or CR.
     const char* end = next - 1;
     if (*end == '\n' && end != p && end[-1] == '\r') --end;
-    if (State.LineCount < std::numeric_limits<int32_t>::max()) ++State.LineCount;
     if ((line.Next & CLinesAhead::kHasComment) != 0) {
       const char* comment = static_cast<const char*>(std::memchr(p, '!', static_cast<std::size_t>(end - p)));
       if (State.OptionLineNumber == 0 && !V2.Active)  // as in ReadCountedLine
@@ -550,6 +645,20 @@ inline bool CLoad::ReportProgress(uint64_t offset) {
     p = next;
   }
   return p;
+}
+
+// A line that holds numbers and no comment, its numbers converted ahead,
+// read as ReadLine reads it without looking at its bytes: such a line is
+// neither the option line nor a keyword, and is not empty. [begin, end) is
+// the whole line with its line end; only its numbers are used.
+inline bool CLoad::ReadAheadNumberLine(const char* begin, const char* end) {
+  if (V2.Active) {
+    if (V2.Part == CVersion2State::Section::kInformation || V2.Part == CVersion2State::Section::kEnd) return true;
+    if (State.InNoiseBlock) return true;
+    return ReadVersion2Line(begin, end);
+  }
+  if (State.InNoiseBlock) return true;
+  return ReadDataLine(begin, end);
 }
 
 namespace {
@@ -655,6 +764,7 @@ class CConversionPipeline {
     } catch (const std::bad_alloc&) {  // the lines of this task are converted as they are read
       ahead.Lines = {};
       ahead.Numbers = {};
+      ahead.LinesUsed = ahead.NumbersUsed = 0;
     } catch (const std::length_error&) {
     }
   }
@@ -754,8 +864,8 @@ void CLoad::MakeSlots(std::size_t slots) {
   const std::size_t bytes = (slots + 1) * (numbers * sizeof(double) + lines * sizeof(CLinesAhead::CLine) + 128);
   const CListRegionScope region(bytes >= (std::size_t{2} << 20) ? bytes : 0);
   const auto reserve = [&](CLinesAhead& ahead) {
-    ahead.Lines.reserve(lines);
-    ahead.Numbers.reserve(numbers);
+    ahead.Lines.resize(lines);
+    ahead.Numbers.resize(numbers);
   };
   reserve(Spare);
   for (CLinesAhead& ahead : Ahead) reserve(ahead);
@@ -819,22 +929,24 @@ bool CLoad::ReadOptionLine(const char* begin, const char* end) {
 }
 
 // Converts every token of the line into Values, up to the first one that is
-// not a number (BadIndex, BadToken); counts all tokens into TokenCount.
+// not a number (BadIndex, BadToken); counts all tokens into TokenCount. The
+// numbers of the line are then LineValues[0, ValueCount): Values, or the
+// line's numbers converted ahead, where they are.
 void CLoad::ParseTokens(const char* p, const char* end) {
   const uint32_t ahead = LineTokens;
   LineTokens = kNotAhead;  // the numbers of a line converted ahead are taken once
+  BadIndex = -1;
   if (ahead < kNotAhead) {
-    Values.assign(LineNumbers, LineNumbers + ahead);
+    LineValues = LineNumbers;  // read where they are, not copied
+    ValueCount = ahead;
     TokenCount = ahead;
-    BadIndex = -1;
     return;
   }
   Values.clear();
   TokenCount = 0;
-  BadIndex = -1;
   for (;;) {
     while (p != end && IsBlank(*p)) ++p;
-    if (p == end) return;
+    if (p == end) break;
     if (BadIndex < 0) {
       double value;
       const char* next = ParseNumberPrefix(p, end, value);
@@ -853,6 +965,8 @@ void CLoad::ParseTokens(const char* p, const char* end) {
     }
     ++TokenCount;
   }
+  LineValues = Values.data();
+  ValueCount = Values.size();
 }
 
 // ---------------------------------------------------------------------------
@@ -879,7 +993,7 @@ bool CLoad::ReadDataLine(const char* begin, const char* end) {
 //   1.0 0.5 0.6 20 0.3                     <- noise block starts here
 bool CLoad::StartsNoiseBlock() const {
   return TokenCount == 5 && Network.Traces.size() == 4 && State.FrequencyCount > 0 &&
-         !Network.Frequencies.empty() && Values[0] <= Network.Frequencies.back().Frequency;
+         !Network.Frequencies.empty() && LineValues[0] <= Network.Frequencies.back().Frequency;
 }
 
 // Frequency and (T-1)/2 pairs; the first such line fixes the trace count.
@@ -887,7 +1001,7 @@ bool CLoad::ReadFrequencyLine() {
   RecordOffset = LineOffset;
   if (State.FrequencyCount == 0) FirstRecordOffset = RecordOffset;
   const std::size_t completed = static_cast<std::size_t>(State.FrequencyCount);
-  Append(Network.Frequencies, CFrequency{Values[0]}, completed);
+  Append(Network.Frequencies, CFrequency{LineValues[0]}, completed);
 
   const std::size_t pairs = (TokenCount - 1) / 2;
   if (State.FrequencyCount == 0) AppendTraces(pairs);
@@ -913,14 +1027,14 @@ bool CLoad::ReadContinuationLine() {
   return true;
 }
 
-// Values[first] and Values[first + 1] as one sample of trace `trace`; a
+// LineValues[first] and LineValues[first + 1] as one sample of trace `trace`; a
 // token that is not a number fails before the trace is looked up.
 bool CLoad::AppendPair(std::size_t trace, std::size_t first, std::size_t completed) {
   if (BadIndex >= 0 && static_cast<std::size_t>(BadIndex) <= first + 1) {
     return FailData(NotAFloatMessage(BadToken));
   }
   if (trace >= Network.Traces.size()) return FailData(ListIndexMessage(static_cast<long long>(trace)));
-  AppendSample(trace, CDataset{Values[first], Values[first + 1]}, completed);
+  AppendSample(trace, CDataset{LineValues[first], LineValues[first + 1]}, completed);
   return true;
 }
 

@@ -51,6 +51,11 @@ struct CVersion2State {
 //   "1 0.5 90\n! note\n 2 0.4 80 ! end\n"
 //     -> Lines {9, 3} {16 | kHasComment, kNoNumbers} {32 | kHasComment, 3},
 //        Numbers 1 0.5 90 2 0.4 80
+//
+// Lines and Numbers are room that is kept from task to task (their sizes
+// only grow); LinesUsed and NumbersUsed say how much of it the stretch
+// holds. The conversion writes through plain pointers, checking the room
+// against an end kept in a register, rather than a push_back per number.
 struct CLinesAhead {
   static constexpr uint32_t kReadLive = UINT32_MAX;
   static constexpr uint32_t kNoNumbers = UINT32_MAX - 1;
@@ -61,6 +66,8 @@ struct CLinesAhead {
   };
   std::vector<CLine, CListAllocator<CLine>> Lines;
   std::vector<double, CListAllocator<double>> Numbers;
+  std::size_t LinesUsed = 0;
+  std::size_t NumbersUsed = 0;
   bool Converted = false;  // false: nothing converted (a huge line, no memory); all lines read as usual
 };
 
@@ -97,6 +104,7 @@ class CLoad {
   bool ReportProgress(uint64_t offset);
   bool ReadCountedLine(const char* begin, const char* end);
   bool ReadLine(const char* begin, const char* end);
+  bool ReadAheadNumberLine(const char* begin, const char* end);
   bool ReadOptionLine(const char* begin, const char* end);
   void ParseTokens(const char* p, const char* end);
 
@@ -167,7 +175,11 @@ class CLoad {
   uint64_t LineOffset = 0;     // offset of the line being read
   uint64_t NextProgress = kProgressStep;
 
-  std::vector<double> Values;  // the numbers of the current line
+  std::vector<double> Values;  // the numbers of the current line, when converted here
+  // The numbers of the current line: Values, or those converted ahead (read
+  // in place, not copied). ValueCount of them, up to the first bad token.
+  const double* LineValues = nullptr;
+  std::size_t ValueCount = 0;
   // Lines converted ahead (ReadLinesInParallel): the token count of the
   // current line and its numbers (kNotAhead: convert them as it is read).
   static constexpr uint32_t kNotAhead = CLinesAhead::kNoNumbers;

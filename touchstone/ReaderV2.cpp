@@ -256,7 +256,7 @@ bool CLoad::ReadReferenceValues(const char* begin, const char* end) {
     if (V2.References.size() == static_cast<std::size_t>(V2.Ports)) {
       return Refuse("[Reference] holds more values than there are ports (" + std::to_string(V2.Ports) + ").");
     }
-    V2.References.push_back(Values[i]);
+    V2.References.push_back(LineValues[i]);
   }
   if (V2.References.size() == static_cast<std::size_t>(V2.Ports)) return EndReference();
   return true;
@@ -351,7 +351,7 @@ bool CLoad::ReadNetworkValues(const char* begin, const char* end) {
   ParseTokens(begin, end);
   if (TokenCount > 0) SawData = true;
   const std::size_t pairsPerRecord = V2.PairTargets.size();
-  const std::size_t count = Values.size();  // the numbers before a bad token
+  const std::size_t count = ValueCount;  // the numbers before a bad token
   std::size_t i = 0;
   while (i < count) {
     if (V2.Position == 0) {
@@ -360,7 +360,7 @@ bool CLoad::ReadNetworkValues(const char* begin, const char* end) {
         FirstRecordOffset = RecordOffset;
         Network.Traces.resize(static_cast<std::size_t>(V2.Ports * V2.Ports));
       }
-      Append(Network.Frequencies, CFrequency{Values[i++]}, static_cast<std::size_t>(State.FrequencyCount));
+      Append(Network.Frequencies, CFrequency{LineValues[i++]}, static_cast<std::size_t>(State.FrequencyCount));
       ++State.FrequencyCount;
       V2.Position = 1;
       continue;
@@ -368,17 +368,17 @@ bool CLoad::ReadNetworkValues(const char* begin, const char* end) {
     const auto completed = static_cast<std::size_t>(State.FrequencyCount - 1);
     std::size_t pair = V2.Position / 2;  // the pair the next number belongs to (or completes)
     if ((V2.Position & 1) == 0) {        // the second number of a pair begun on an earlier line
-      StorePair(V2.PairTargets[pair - 1], V2.PendingA, Values[i++], completed);
+      StorePair(V2.PairTargets[pair - 1], V2.PendingA, LineValues[i++], completed);
     } else if (i + 1 == count) {         // the first number of a pair that goes on on the next line
-      V2.PendingA = Values[i++];
+      V2.PendingA = LineValues[i++];
       ++V2.Position;
       continue;
     } else {
       std::size_t take = std::min((count - i) / 2, pairsPerRecord - pair);
       if (V2.InTraceOrder) {  // pair k is trace k: the common case, kept as lean as a 1.x line
-        for (; take > 0; --take, ++pair, i += 2) AppendSample(pair, CDataset{Values[i], Values[i + 1]}, completed);
+        for (; take > 0; --take, ++pair, i += 2) AppendSample(pair, CDataset{LineValues[i], LineValues[i + 1]}, completed);
       } else {
-        for (; take > 0; --take, ++pair, i += 2) StorePair(V2.PairTargets[pair], Values[i], Values[i + 1], completed);
+        for (; take > 0; --take, ++pair, i += 2) StorePair(V2.PairTargets[pair], LineValues[i], LineValues[i + 1], completed);
       }
     }
     V2.Position = 2 * pair + 1;

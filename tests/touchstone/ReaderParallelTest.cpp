@@ -256,6 +256,48 @@ TEST_F(ReaderParallelTest, TracesNotKeptEndEmptyAndTheRestLoadsTheSame) {
   }
 }
 
+// Lines of numbers are cut and converted in one pass on the helpers; every
+// way a line can leave that pass (a '!' right after a number, blanks or a
+// form feed before the line end, a token that only begins like a number, a
+// lone CR) must give the load of one thread, as must lines with more
+// numbers than a task's room holds. Each line sits between good records,
+// and the tasks are small enough to end inside and around it.
+TEST_F(ReaderParallelTest, LinesConvertedInOnePassLoadTheSame) {
+  const char* lines[] = {
+      "5 0.5 90   \n",          "5 0.5 90\t\r\n",       "5 0.5 90!c\n",          "5 0.5 90 !c\r",
+      "5 0.5 90!\r\n",         "\t \n",                 " \t\r\n",              "  # Hz Z RI R 75\n",
+      "5 0.5 1e5\r",           "5 -inf +Infinity\n",   "5 nan -0\r\n",          "5 0.5 4.9e-330\n",
+      "5 1e 5\n",              "5 0.5 90e\n",           "5 0.5 -\n",              "5 0.5 .\n",
+      "0x10 0.5 90\n",         "5 0.5 90 \f\n",         "5 0.5 1.8e309\n",        "5 0.5 nan(1)\n",
+      "5 0.5\n0.7 80\n",       "[Reference] 50\n",     "5 0.5 90 x\n",          "5\n",
+      "5 0.5 90 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30\n",
+  };
+  int index = 0;
+  for (const char* line : lines) {
+    std::string bytes = "! lines\n# GHz S MA R 50\n";
+    for (int r = 0; r < 40; ++r) bytes += std::to_string(r * 0.125) + " 0.25 -45\n";
+    bytes += line;
+    for (int r = 40; r < 80; ++r) bytes += std::to_string(r * 0.125) + "  0.25\t-45 \n";
+    const CLoadRun one = Load(bytes, 1, 0);
+    const std::string name = "line " + std::to_string(index++);
+    for (std::size_t task : {1u, 9u, 30u, 200u, 4096u})
+      for (unsigned threads : {2u, 3u})
+        ExpectSameLoad(one, Load(bytes, threads, task), name + ", tasks " + std::to_string(task));
+  }
+  // A 32-port record on one line: 2,049 numbers, far more than the room a
+  // task of a few hundred bytes starts with.
+  std::string bytes = "# Hz S RI R 50\n";
+  for (int r = 0; r < 6; ++r) {
+    bytes += std::to_string(r + 1);
+    for (int k = 0; k < 2048; ++k) bytes += k % 3 == 0 ? " -1.5e-3" : " 0.75";
+    bytes += "\n";
+  }
+  const CLoadRun one = Load(bytes, 1, 0);
+  ASSERT_EQ(ReadStatus::kComplete, one.Result.Status) << one.Result.Message;
+  ASSERT_EQ(1024u, one.Network.Traces.size());
+  for (std::size_t task : {1u, 300u, 20000u}) ExpectSameLoad(one, Load(bytes, 2, task), "wide, tasks " + std::to_string(task));
+}
+
 // A file of several MiB: progress reports come at the same bytes, in rising
 // order, and a cancel stops at the same line with the same records kept.
 TEST_F(ReaderParallelTest, ProgressAndCancelAreTheSameOnManyThreads) {
