@@ -929,24 +929,23 @@ bool CLoad::ReadOptionLine(const char* begin, const char* end) {
 }
 
 // Converts every token of the line into Values, up to the first one that is
-// not a number (BadIndex, BadToken); counts all tokens into TokenCount. The
-// numbers of the line are then LineValues[0, ValueCount): Values, or the
-// line's numbers converted ahead, where they are.
-void CLoad::ParseTokens(const char* p, const char* end) {
+// not a number (BadIndex, BadToken); counts all tokens into TokenCount.
+// Returns the line's numbers: Values, or those converted ahead, read where
+// they are rather than copied. There are BadIndex of them when BadIndex >= 0,
+// else TokenCount.
+const double* CLoad::ParseTokens(const char* p, const char* end) {
   const uint32_t ahead = LineTokens;
   LineTokens = kNotAhead;  // the numbers of a line converted ahead are taken once
   BadIndex = -1;
   if (ahead < kNotAhead) {
-    LineValues = LineNumbers;  // read where they are, not copied
-    ValueCount = ahead;
     TokenCount = ahead;
-    return;
+    return LineNumbers;
   }
   Values.clear();
   TokenCount = 0;
   for (;;) {
     while (p != end && IsBlank(*p)) ++p;
-    if (p == end) break;
+    if (p == end) return Values.data();
     if (BadIndex < 0) {
       double value;
       const char* next = ParseNumberPrefix(p, end, value);
@@ -965,8 +964,6 @@ void CLoad::ParseTokens(const char* p, const char* end) {
     }
     ++TokenCount;
   }
-  LineValues = Values.data();
-  ValueCount = Values.size();
 }
 
 // ---------------------------------------------------------------------------
@@ -974,15 +971,15 @@ void CLoad::ParseTokens(const char* p, const char* end) {
 // a continuation line.
 
 bool CLoad::ReadDataLine(const char* begin, const char* end) {
-  ParseTokens(begin, end);
+  const double* values = ParseTokens(begin, end);
   if (TokenCount > 0) SawData = true;
-  if (TokenCount % 2 == 0) return ReadContinuationLine();
+  if (TokenCount % 2 == 0) return ReadContinuationLine(values);
   if (BadIndex == 0) return FailData(NotAFloatMessage(BadToken));
-  if (StartsNoiseBlock()) {
+  if (StartsNoiseBlock(values)) {
     State.InNoiseBlock = true;
     return true;
   }
-  return ReadFrequencyLine();
+  return ReadFrequencyLine(values);
 }
 
 // A 2-port network's noise parameters follow its S-parameters as lines of
@@ -991,22 +988,22 @@ bool CLoad::ReadDataLine(const char* begin, const char* end) {
 // above the last S-parameter frequency:
 //   2.0 0.9 0.1 45 0.2 0.9 -30 0.05 120   <- last S-parameter record
 //   1.0 0.5 0.6 20 0.3                     <- noise block starts here
-bool CLoad::StartsNoiseBlock() const {
+bool CLoad::StartsNoiseBlock(const double* values) const {
   return TokenCount == 5 && Network.Traces.size() == 4 && State.FrequencyCount > 0 &&
-         !Network.Frequencies.empty() && LineValues[0] <= Network.Frequencies.back().Frequency;
+         !Network.Frequencies.empty() && values[0] <= Network.Frequencies.back().Frequency;
 }
 
 // Frequency and (T-1)/2 pairs; the first such line fixes the trace count.
-bool CLoad::ReadFrequencyLine() {
+bool CLoad::ReadFrequencyLine(const double* values) {
   RecordOffset = LineOffset;
   if (State.FrequencyCount == 0) FirstRecordOffset = RecordOffset;
   const std::size_t completed = static_cast<std::size_t>(State.FrequencyCount);
-  Append(Network.Frequencies, CFrequency{LineValues[0]}, completed);
+  Append(Network.Frequencies, CFrequency{values[0]}, completed);
 
   const std::size_t pairs = (TokenCount - 1) / 2;
   if (State.FrequencyCount == 0) AppendTraces(pairs);
   for (std::size_t k = 0; k < pairs; ++k) {
-    if (!AppendPair(k, 1 + 2 * k, completed)) return false;
+    if (!AppendPair(values, k, 1 + 2 * k, completed)) return false;
   }
   State.NextTrace = ClampToInt32(pairs);
   ++State.FrequencyCount;
@@ -1015,26 +1012,26 @@ bool CLoad::ReadFrequencyLine() {
 
 // T/2 more pairs of the current record; within the first record they add
 // traces.
-bool CLoad::ReadContinuationLine() {
+bool CLoad::ReadContinuationLine(const double* values) {
   const std::size_t pairs = TokenCount / 2;
   if (State.FrequencyCount == 1) AppendTraces(pairs);
   const std::size_t completed = State.FrequencyCount > 0 ? static_cast<std::size_t>(State.FrequencyCount - 1) : 0;
   const auto nextTrace = static_cast<std::size_t>(State.NextTrace);
   for (std::size_t k = 0; k < pairs; ++k) {
-    if (!AppendPair(nextTrace + k, 2 * k, completed)) return false;
+    if (!AppendPair(values, nextTrace + k, 2 * k, completed)) return false;
   }
   State.NextTrace = ClampToInt32(nextTrace + pairs);
   return true;
 }
 
-// LineValues[first] and LineValues[first + 1] as one sample of trace `trace`; a
+// values[first] and values[first + 1] as one sample of trace `trace`; a
 // token that is not a number fails before the trace is looked up.
-bool CLoad::AppendPair(std::size_t trace, std::size_t first, std::size_t completed) {
+bool CLoad::AppendPair(const double* values, std::size_t trace, std::size_t first, std::size_t completed) {
   if (BadIndex >= 0 && static_cast<std::size_t>(BadIndex) <= first + 1) {
     return FailData(NotAFloatMessage(BadToken));
   }
   if (trace >= Network.Traces.size()) return FailData(ListIndexMessage(static_cast<long long>(trace)));
-  AppendSample(trace, CDataset{LineValues[first], LineValues[first + 1]}, completed);
+  AppendSample(trace, CDataset{values[first], values[first + 1]}, completed);
   return true;
 }
 

@@ -106,14 +106,14 @@ class CLoad {
   bool ReadLine(const char* begin, const char* end);
   bool ReadAheadNumberLine(const char* begin, const char* end);
   bool ReadOptionLine(const char* begin, const char* end);
-  void ParseTokens(const char* p, const char* end);
+  const double* ParseTokens(const char* p, const char* end);
 
   // ---- 1.x records (Reader.cpp) --------------------------------------------
   bool ReadDataLine(const char* begin, const char* end);
-  bool StartsNoiseBlock() const;
-  bool ReadFrequencyLine();
-  bool ReadContinuationLine();
-  bool AppendPair(std::size_t trace, std::size_t first, std::size_t completed);
+  bool StartsNoiseBlock(const double* values) const;
+  bool ReadFrequencyLine(const double* values);
+  bool ReadContinuationLine(const double* values);
+  bool AppendPair(const double* values, std::size_t trace, std::size_t first, std::size_t completed);
   // Appends a sample to trace `trace` unless the sink chose not to keep it.
   void AppendSample(std::size_t trace, CDataset sample, std::size_t completed) {
     if (trace < Dropped.size() && Dropped[trace] != 0) return;
@@ -176,10 +176,6 @@ class CLoad {
   uint64_t NextProgress = kProgressStep;
 
   std::vector<double> Values;  // the numbers of the current line, when converted here
-  // The numbers of the current line: Values, or those converted ahead (read
-  // in place, not copied). ValueCount of them, up to the first bad token.
-  const double* LineValues = nullptr;
-  std::size_t ValueCount = 0;
   // Lines converted ahead (ReadLinesInParallel): the token count of the
   // current line and its numbers (kNotAhead: convert them as it is read).
   static constexpr uint32_t kNotAhead = CLinesAhead::kNoNumbers;

@@ -248,7 +248,7 @@ bool CLoad::ApplyKeyword(std::string_view text, std::string_view argument) {
 
 // Values of [Reference], one per port, on its own line and the lines after.
 bool CLoad::ReadReferenceValues(const char* begin, const char* end) {
-  ParseTokens(begin, end);
+  const double* values = ParseTokens(begin, end);
   for (std::size_t i = 0; i < TokenCount; ++i) {
     if (static_cast<long long>(i) == BadIndex) {
       return Refuse("[Reference] " + std::string(BadToken) + ": a reference impedance must be a number.");
@@ -256,7 +256,7 @@ bool CLoad::ReadReferenceValues(const char* begin, const char* end) {
     if (V2.References.size() == static_cast<std::size_t>(V2.Ports)) {
       return Refuse("[Reference] holds more values than there are ports (" + std::to_string(V2.Ports) + ").");
     }
-    V2.References.push_back(LineValues[i]);
+    V2.References.push_back(values[i]);
   }
   if (V2.References.size() == static_cast<std::size_t>(V2.Ports)) return EndReference();
   return true;
@@ -348,10 +348,10 @@ bool CLoad::StartNetworkData() {
 // Whole pairs on the line are stored in one tight loop; a pair split between
 // two lines goes through PendingA.
 bool CLoad::ReadNetworkValues(const char* begin, const char* end) {
-  ParseTokens(begin, end);
+  const double* values = ParseTokens(begin, end);
   if (TokenCount > 0) SawData = true;
   const std::size_t pairsPerRecord = V2.PairTargets.size();
-  const std::size_t count = ValueCount;  // the numbers before a bad token
+  const std::size_t count = BadIndex >= 0 ? static_cast<std::size_t>(BadIndex) : TokenCount;  // the numbers before a bad token
   std::size_t i = 0;
   while (i < count) {
     if (V2.Position == 0) {
@@ -360,7 +360,7 @@ bool CLoad::ReadNetworkValues(const char* begin, const char* end) {
         FirstRecordOffset = RecordOffset;
         Network.Traces.resize(static_cast<std::size_t>(V2.Ports * V2.Ports));
       }
-      Append(Network.Frequencies, CFrequency{LineValues[i++]}, static_cast<std::size_t>(State.FrequencyCount));
+      Append(Network.Frequencies, CFrequency{values[i++]}, static_cast<std::size_t>(State.FrequencyCount));
       ++State.FrequencyCount;
       V2.Position = 1;
       continue;
@@ -368,17 +368,17 @@ bool CLoad::ReadNetworkValues(const char* begin, const char* end) {
     const auto completed = static_cast<std::size_t>(State.FrequencyCount - 1);
     std::size_t pair = V2.Position / 2;  // the pair the next number belongs to (or completes)
     if ((V2.Position & 1) == 0) {        // the second number of a pair begun on an earlier line
-      StorePair(V2.PairTargets[pair - 1], V2.PendingA, LineValues[i++], completed);
+      StorePair(V2.PairTargets[pair - 1], V2.PendingA, values[i++], completed);
     } else if (i + 1 == count) {         // the first number of a pair that goes on on the next line
-      V2.PendingA = LineValues[i++];
+      V2.PendingA = values[i++];
       ++V2.Position;
       continue;
     } else {
       std::size_t take = std::min((count - i) / 2, pairsPerRecord - pair);
       if (V2.InTraceOrder) {  // pair k is trace k: the common case, kept as lean as a 1.x line
-        for (; take > 0; --take, ++pair, i += 2) AppendSample(pair, CDataset{LineValues[i], LineValues[i + 1]}, completed);
+        for (; take > 0; --take, ++pair, i += 2) AppendSample(pair, CDataset{values[i], values[i + 1]}, completed);
       } else {
-        for (; take > 0; --take, ++pair, i += 2) StorePair(V2.PairTargets[pair], LineValues[i], LineValues[i + 1], completed);
+        for (; take > 0; --take, ++pair, i += 2) StorePair(V2.PairTargets[pair], values[i], values[i + 1], completed);
       }
     }
     V2.Position = 2 * pair + 1;
