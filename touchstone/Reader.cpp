@@ -538,6 +538,8 @@ CLoad::CLoad(CTouchstone& network, CReaderState& state, CReaderSink& sink, uint6
   if (TaskBytes == 0) TaskBytes = 1;
 }
 
+CLoad::~CLoad() = default;
+
 unsigned ReaderThreads(uint64_t inputSize) {
   const uint64_t from = parallelFromSetting.load();
   if (inputSize < (from != 0 ? from : kParallelFrom)) return 1;  // small inputs: one thread
@@ -661,22 +663,23 @@ inline bool CLoad::ReadAheadNumberLine(const char* begin, const char* end) {
   return ReadDataLine(begin, end);
 }
 
-namespace {
-
 // Converts the tasks ahead of the reading, in order, on helper threads:
 // task i goes into slot i % slots, and only once the reader has released
 // task i - slots and no conversion into that slot is still running, so the
 // numbers in flight stay within the slots (and one spare). The reader takes
 // the tasks in order; one that no helper has begun it converts itself, so
 // the load goes on (on this thread alone) when no helper could be started.
+//
+// The helpers live as long as the load: each piece of input brings a new
+// list of tasks (Begin ... End), and between pieces the helpers wait. A
+// thread started for every piece of 8 MiB would cost its start each time
+// (0.5-0.8 ms on a virtual machine, a tenth of the piece's time).
 class CConversionPipeline {
  public:
   using CTask = std::pair<const char*, const char*>;
 
-  CConversionPipeline(const std::vector<CTask>& tasks, std::vector<CLinesAhead>& slots, CLinesAhead& spare,
-                      unsigned helpers)
-      : tasks_(tasks), slots_(slots), spare_(spare), states_(tasks.size(), kWaiting), inSpare_(tasks.size(), false),
-        slotBusy_(slots.size(), false) {
+  CConversionPipeline(std::vector<CLinesAhead>& slots, CLinesAhead& spare, unsigned helpers)
+      : slots_(slots), spare_(spare), slotBusy_(slots.size(), false) {
     try {
       threads_.reserve(helpers);  // a push_back that throws would drop a running thread
       for (unsigned h = 0; h < helpers; ++h) threads_.push_back(StartWorkerThread([this] { Help(); }));
@@ -697,6 +700,29 @@ class CConversionPipeline {
   CConversionPipeline(const CConversionPipeline&) = delete;
   CConversionPipeline& operator=(const CConversionPipeline&) = delete;
 
+  // The tasks of the next piece; they stay where they are until End.
+  void Begin(const std::vector<CTask>& tasks) {
+    std::vector<State> states(tasks.size(), kWaiting);
+    std::vector<bool> inSpare(tasks.size(), false);
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      tasks_ = &tasks;
+      states_.swap(states);
+      inSpare_.swap(inSpare);
+      next_ = 0;
+      released_ = 0;
+    }
+    changed_.notify_all();
+  }
+
+  // The piece is read (or the load ended): waits until no helper converts
+  // any of its tasks, so the slots are free for the next piece.
+  void End() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    tasks_ = nullptr;
+    changed_.wait(lock, [&] { return converting_ == 0; });
+  }
+
   // Task i converted (the reader takes them in order). While a helper is
   // still converting it, this thread converts later tasks no helper has
   // begun rather than sleep: waking up again costs more than a task's share
@@ -712,14 +738,14 @@ class CConversionPipeline {
         continue;
       }
       std::size_t j = i + 1;
-      const std::size_t last = std::min(tasks_.size(), i + slots_.size());
+      const std::size_t last = std::min(tasks_->size(), i + slots_.size());
       while (j < last && !(states_[j] == kWaiting && SlotFree(j))) ++j;
       if (j < last) {
         ConvertHere(j, lock);
         continue;
       }
       lock.unlock();
-      Convert(i, spare_);
+      Convert((*tasks_)[i], spare_);
       return spare_;  // the helper's result for task i goes unused
     }
   }
@@ -747,19 +773,20 @@ class CConversionPipeline {
     inSpare_[j] = !SlotFree(j);
     if (!inSpare_[j]) slotBusy_[j % slots_.size()] = true;
     CLinesAhead& target = inSpare_[j] ? spare_ : slots_[j % slots_.size()];
+    const CTask task = (*tasks_)[j];
     lock.unlock();
-    Convert(j, target);
+    Convert(task, target);
     lock.lock();
     states_[j] = kDone;
     if (!inSpare_[j]) slotBusy_[j % slots_.size()] = false;
     changed_.notify_all();
   }
 
-  void Convert(std::size_t i, CLinesAhead& ahead) {
+  static void Convert(const CTask& task, CLinesAhead& ahead) {
     ahead.Converted = false;
-    if (static_cast<std::size_t>(tasks_[i].second - tasks_[i].first) > kLongestTask) return;  // a huge line
+    if (static_cast<std::size_t>(task.second - task.first) > kLongestTask) return;  // a huge line
     try {
-      ConvertAhead(tasks_[i].first, tasks_[i].second, ahead);
+      ConvertAhead(task.first, task.second, ahead);
       ahead.Converted = true;
     } catch (const std::bad_alloc&) {  // the lines of this task are converted as they are read
       ahead.Lines = {};
@@ -769,43 +796,48 @@ class CConversionPipeline {
     }
   }
 
+  // A task for a helper: the next one, once its slot is free.
+  bool HasWork() const {
+    return tasks_ != nullptr && next_ < tasks_->size() && next_ < released_ + slots_.size() &&
+           (states_[next_] != kWaiting || SlotFree(next_));
+  }
+
   void Help() {
     ClearUpperVectorState();
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      changed_.wait(lock, [&] {
-        return stop_ || next_ >= tasks_.size() ||
-               (next_ < released_ + slots_.size() && (states_[next_] != kWaiting || SlotFree(next_)));
-      });
-      if (stop_ || next_ >= tasks_.size()) return;
+      changed_.wait(lock, [&] { return stop_ || HasWork(); });
+      if (stop_) return;
       const std::size_t i = next_++;
       if (states_[i] != kWaiting) continue;  // the reader took it first
       states_[i] = kConverting;
       slotBusy_[i % slots_.size()] = true;
+      ++converting_;
+      const CTask task = (*tasks_)[i];
       lock.unlock();
-      Convert(i, slots_[i % slots_.size()]);
+      Convert(task, slots_[i % slots_.size()]);
       lock.lock();
-      states_[i] = kDone;
+      --converting_;
+      if (tasks_ != nullptr) states_[i] = kDone;
       slotBusy_[i % slots_.size()] = false;
       changed_.notify_all();
     }
   }
 
-  const std::vector<CTask>& tasks_;
+  const std::vector<CTask>* tasks_ = nullptr;  // the current piece's tasks; none between pieces
   std::vector<CLinesAhead>& slots_;
   CLinesAhead& spare_;
   std::vector<State> states_;
   std::vector<bool> inSpare_;   // the reader converted the task into the spare
   std::vector<bool> slotBusy_;  // a conversion into the slot is running
-  std::size_t next_ = 0;      // the next task for a helper
-  std::size_t released_ = 0;  // tasks the reader is done with
+  std::size_t next_ = 0;        // the next task for a helper
+  std::size_t released_ = 0;    // tasks the reader is done with
+  unsigned converting_ = 0;     // conversions running on helpers
   bool stop_ = false;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::thread> threads_;
 };
-
-}  // namespace
 
 // The complete lines of [p, end) as ReadLines reads them, their numbers
 // converted ahead on helper threads. The lines up to the last LF are cut
@@ -833,13 +865,20 @@ const char* CLoad::ReadLinesInParallel(const char* p, const char* const end, con
   // Slots for kMostAheadBytes of tasks, two per thread at least.
   const std::size_t slots = std::clamp(kMostAheadBytes / TaskBytes, 2 * static_cast<std::size_t>(Threads),
                                        16 * static_cast<std::size_t>(Threads));
-  if (Ahead.size() < slots) MakeSlots(slots);
+  if (Pipeline == nullptr) {
+    if (Ahead.size() < slots) MakeSlots(slots);
+    Pipeline = std::make_unique<CConversionPipeline>(Ahead, Spare, Threads - 1);
+  }
   {
-    CConversionPipeline pipeline(tasks, Ahead, Spare, Threads - 1);
-    struct CForget {  // the numbers are not looked at after this call, whatever ends it
+    CConversionPipeline& pipeline = *Pipeline;
+    pipeline.Begin(tasks);
+    struct CEnd {  // the tasks and numbers are not looked at after this call, whatever ends it
       CLoad& Load;
-      ~CForget() { Load.LineTokens = kNotAhead; }
-    } forget{*this};
+      ~CEnd() {
+        Load.LineTokens = kNotAhead;
+        Load.Pipeline->End();
+      }
+    } end{*this};
     for (std::size_t t = 0; t < tasks.size(); ++t) {
       const CLinesAhead& ahead = pipeline.Take(t);
       const char* const tail = ahead.Converted ? ReadConvertedLines(tasks[t].first, base, ahead)

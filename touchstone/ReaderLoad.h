@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -88,9 +89,14 @@ unsigned ReaderThreads(uint64_t inputSize);
 // the defaults. Takes effect for loads that start afterwards.
 void SetParallelReadSettings(CParallelReadSettings settings);
 
+class CConversionPipeline;
+
 class CLoad {
  public:
   CLoad(CTouchstone& network, CReaderState& state, CReaderSink& sink, uint64_t expectedSize);
+  ~CLoad();
+  CLoad(const CLoad&) = delete;
+  CLoad& operator=(const CLoad&) = delete;
 
   bool Feed(std::string_view piece);
   CReadResult Finish();
@@ -184,6 +190,9 @@ class CLoad {
   std::size_t ListRegionFrom = 0;  // see CParallelReadSettings
   std::vector<CLinesAhead> Ahead;
   CLinesAhead Spare;  // a task the reading thread converts while its slot is still taken
+  // The helper threads, started at the first piece read on several threads
+  // and kept until the load is destroyed (declared after the slots they fill).
+  std::unique_ptr<CConversionPipeline> Pipeline;
   uint32_t LineTokens = kNotAhead;
   const double* LineNumbers = nullptr;
   std::size_t TokenCount = 0;
