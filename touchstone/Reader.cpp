@@ -291,8 +291,9 @@ void MakeRoom(List& list, std::size_t used, std::size_t more) {
 // cannot, so the value and its end are those the line alone would give.
 // Any other line (empty, a comment, '#', '[', a token that is not a number
 // or not followed by a blank or the line end) is cut again from its start
-// with the general steps below.
-void ConvertAhead(const char* const begin, const char* const end, CLinesAhead& out) {
+// with the general steps below. Flattened, as ReadLines is: the number
+// conversion runs for every token and is inlined into this loop.
+[[gnu::flatten]] void ConvertAhead(const char* const begin, const char* const end, CLinesAhead& out) {
   out.LinesUsed = 0;
   out.NumbersUsed = 0;
   if (begin == end) return;
