@@ -1190,9 +1190,10 @@ template bool CLoad::Grow(CFrequencyList&, std::size_t);
 // grows the one list as usual.
 //
 // At the first guess the lists are still small, and the whole region is
-// touched at once, on every thread of the load (the host's first touch of
-// memory takes a few ms per huge page when it is cold, and two threads
-// share it). When a guess proves short and the lists are big already, each
+// touched at once, on every thread of the load, before the lists move in
+// (the host's first touch of memory takes a few ms per huge page when it is
+// cold, and two threads share it; moving the 1,025 lists of a 32-port file
+// first would touch every huge page on this thread alone). When a guess proves short and the lists are big already, each
 // list is touched in turn as it moves, so that the old lists are given back
 // as the new ones fill and the load never holds the network twice.
 bool CLoad::ReserveAllLists(std::size_t capacity) {
@@ -1206,6 +1207,7 @@ bool CLoad::ReserveAllLists(std::size_t capacity) {
   const CListRegionScope region(bytes);
   if (!region.HasRegion()) return false;
   const bool atOnce = Network.BytesKept() < kPopulateAtOnceBelow;
+  if (atOnce) region.Populate(Threads);  // before the lists move in (see Populate)
   const auto reserve = [capacity, atOnce](auto& list) {
     if (list.capacity() >= capacity) return;
     list.reserve(capacity);
@@ -1214,7 +1216,6 @@ bool CLoad::ReserveAllLists(std::size_t capacity) {
   reserve(Network.Frequencies);
   for (std::size_t t = 0; t < Network.Traces.size(); ++t)
     if (!(t < Dropped.size() && Dropped[t] != 0)) reserve(Network.Traces[t]);
-  if (atOnce) region.PopulateCarved(Threads);
   return true;
 }
 

@@ -145,14 +145,9 @@ CListRegionScope::~CListRegionScope() {
   if (region_->Live == 0) Unmap(region_);
 }
 
-void CListRegionScope::PopulateCarved(unsigned threads) const {
+void CListRegionScope::Populate(unsigned threads) const {
   if (region_ == nullptr) return;
-  std::size_t used = 0;
-  {
-    const std::lock_guard<std::mutex> lock(mutex);
-    used = region_->Used;
-  }
-  PopulateFreshMemory(region_->Base, used, threads);
+  PopulateFreshMemory(region_->Base, region_->Size, threads);
 }
 
 void* AllocateListMemory(std::size_t bytes) {

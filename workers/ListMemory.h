@@ -43,10 +43,12 @@ class CListRegionScope {
   CListRegionScope& operator=(const CListRegionScope&) = delete;
 
   bool HasRegion() const { return region_ != nullptr; }
-  // Touches the pages of what was carved so far in bulk, on up to `threads`
-  // threads (PopulateFreshMemory), rather than a fault per huge page as the
-  // lists fill.
-  void PopulateCarved(unsigned threads) const;
+  // Touches every page of the region in bulk, on up to `threads` threads
+  // (PopulateFreshMemory), rather than a fault per huge page as the lists
+  // fill. Called before the lists are carved: moving a list into the region
+  // writes its first page, and 1,025 lists moved in turn would otherwise
+  // fault every huge page of the region on this one thread.
+  void Populate(unsigned threads) const;
 
  private:
   struct CRegion* region_ = nullptr;
