@@ -71,14 +71,7 @@ TEST(ReaderNumberTest, ParseFileNumberAcceptsNaNAndInfinities) {
 
 TEST(ReaderNumberTest, ADataLineWithNaNAndInfinitiesReadsBack) {
   CTouchstone network;
-  CReaderState state;
-  state.BeginLoad();
-  struct : CReaderSink {
-    void OnOptionKeyword(OptionKeyword) override {}
-    void OnUnknownOptionToken() override {}
-    void OnReference(double) override {}
-  } sink;
-  const CReadResult result = ReadTouchstone("# GHz S RI R 50\n1 NaN -Inf\n2 Infinity 0.5\n", network, state, sink);
+  const CReadResult result = LoadNetwork("# GHz S RI R 50\n1 NaN -Inf\n2 Infinity 0.5\n", network);
   ASSERT_EQ(ReadStatus::kComplete, result.Status) << result.Message;
   ASSERT_EQ(1u, network.Traces.size());
   ASSERT_EQ(2u, network.Traces[0].size());
@@ -157,14 +150,7 @@ TEST(ReaderNumberTest, NumbersFollowedByTextReadAsFromCharsReadsThem) {
     }
   }
   CTouchstone network;
-  CReaderState state;
-  state.BeginLoad();
-  struct : CReaderSink {
-    void OnOptionKeyword(OptionKeyword) override {}
-    void OnUnknownOptionToken() override {}
-    void OnReference(double) override {}
-  } sink;
-  const CReadResult result = ReadTouchstone(file, network, state, sink);
+  const CReadResult result = LoadNetwork(file, network);
   ASSERT_EQ(ReadStatus::kComplete, result.Status) << result.Message;
   ASSERT_EQ(expected.size(), network.Traces.at(0).size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
