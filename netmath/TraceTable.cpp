@@ -35,21 +35,35 @@ std::string TraceTableHeader(const CTouchstone& network, CMarks marks) {
 
 namespace {
 
-// Appends rows [first, last) of the table to `buffer`.
+// Appends rows [first, last) of the table to `buffer`. The numbers are
+// written straight into room made for the rows at their longest (a number
+// takes at most kGeneralTextCapacity bytes), which is then cut to what they
+// took: no append call per number.
 void FormatRows(const CTouchstone& network, const std::vector<std::size_t>& shown, std::size_t first,
                 std::size_t last, std::string& buffer, CExtraColumns* extra = nullptr) {
-  char text[kGeneralTextCapacity];
-  for (std::size_t i = first; i < last; ++i) {
-    buffer.append(text, WriteGeneral(text, network.Frequencies[i].Frequency));
-    for (std::size_t t : shown) {
-      const CTrace& trace = network.Traces[t];
-      buffer += ',';
-      if (i < trace.size()) buffer.append(text, WriteGeneral(text, trace[i].ValueA));
-      buffer += ',';
-      if (i < trace.size()) buffer.append(text, WriteGeneral(text, trace[i].ValueB));
+  const std::size_t rowBytes = (1 + 2 * shown.size()) * (kGeneralTextCapacity + 1) + 1;
+  for (std::size_t i = first; i < last;) {
+    // With extra columns a row at a time, as they append to the text themselves.
+    const std::size_t rows = extra != nullptr ? 1 : last - i;
+    const std::size_t start = buffer.size();
+    buffer.resize(start + rows * rowBytes);
+    char* p = buffer.data() + start;
+    for (const std::size_t end = i + rows; i < end; ++i) {
+      p = WriteGeneral(p, network.Frequencies[i].Frequency);
+      for (std::size_t t : shown) {
+        const CTrace& trace = network.Traces[t];
+        *p++ = ',';
+        if (i < trace.size()) p = WriteGeneral(p, trace[i].ValueA);
+        *p++ = ',';
+        if (i < trace.size()) p = WriteGeneral(p, trace[i].ValueB);
+      }
+      if (extra == nullptr) *p++ = '\n';
     }
-    if (extra != nullptr) extra->AppendRow(i, network.Frequencies[i].Frequency, buffer);
-    buffer += '\n';
+    buffer.resize(static_cast<std::size_t>(p - buffer.data()));
+    if (extra != nullptr) {
+      extra->AppendRow(i - 1, network.Frequencies[i - 1].Frequency, buffer);
+      buffer += '\n';
+    }
   }
 }
 
